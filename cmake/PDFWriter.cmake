@@ -1,0 +1,31 @@
+# PDF-Writer (PDFHummus) and its AES helper, built as static libraries from the
+# sources that scripts/fetch-pdfwriter.sh unpacks, against the system's FreeType,
+# zlib, libjpeg, libtiff and libpng.
+
+set (PDFWRITER_ROOT "${CMAKE_SOURCE_DIR}/third_party/pdfwriter")
+
+if (NOT EXISTS "${PDFWRITER_ROOT}/PDFWriter/PDFWriter.h")
+    message (FATAL_ERROR "PDF-Writer sources not found in ${PDFWRITER_ROOT}: run scripts/fetch-pdfwriter.sh first")
+endif()
+
+find_package (Freetype REQUIRED)
+find_package (ZLIB REQUIRED)
+find_package (JPEG REQUIRED)
+find_package (TIFF REQUIRED)
+find_package (PNG REQUIRED)
+
+add_library (LibAesgm STATIC
+    "${PDFWRITER_ROOT}/LibAesgm/aescrypt.c"
+    "${PDFWRITER_ROOT}/LibAesgm/aeskey.c"
+    "${PDFWRITER_ROOT}/LibAesgm/aes_modes.c"
+    "${PDFWRITER_ROOT}/LibAesgm/aes_ni.c"
+    "${PDFWRITER_ROOT}/LibAesgm/aestab.c")
+target_include_directories (LibAesgm SYSTEM PUBLIC "${PDFWRITER_ROOT}/LibAesgm")
+
+# Third-party code: its own file list, compiled quietly.
+file (GLOB PDFWRITER_SOURCES CONFIGURE_DEPENDS "${PDFWRITER_ROOT}/PDFWriter/*.cpp")
+add_library (PDFWriter STATIC ${PDFWRITER_SOURCES})
+target_include_directories (PDFWriter SYSTEM PUBLIC "${PDFWRITER_ROOT}/PDFWriter")
+target_link_libraries (PDFWriter PUBLIC LibAesgm Freetype::Freetype ZLIB::ZLIB JPEG::JPEG TIFF::TIFF PNG::PNG)
+target_compile_options (PDFWriter PRIVATE -w)
+target_compile_options (LibAesgm PRIVATE -w)

@@ -1,0 +1,166 @@
+#include "PluginProcessor.h"
+
+#include "LogoFile.h"
+#include "SafeXml.h"
+
+#include <BinaryData.h>
+#include <iostream>
+
+namespace
+{
+    /** The credits report prints this file on every page; it is written once
+        from the embedded logo and never rewritten. */
+    void ensureLogoFileExists()
+    {
+        const auto logo = zarnLogoFile();
+        const auto folder = logo.getParentDirectory();
+
+        if (folder.isDirectory() && logo.existsAsFile())
+            return;
+
+        folder.createDirectory();
+
+        juce::FileOutputStream stream (logo, 16384);
+        const auto image = juce::ImageCache::getFromMemory (BinaryData::zarnwavelogo_jpg, BinaryData::zarnwavelogo_jpgSize);
+
+        if (! juce::JPEGImageFormat().writeImageToStream (image, stream))
+            std::cout << "Could not save logo to hard disk" << std::endl;
+    }
+}
+
+//==============================================================================
+TalvenorAudioProcessor::TalvenorAudioProcessor()
+{
+    ensureLogoFileExists();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+    }
+    else
+    {
+        // The default look-and-feel belongs to the message thread.
+        lookAndFeelPending = true;
+        triggerAsyncUpdate();
+    }
+
+    document = std::make_unique<RINDocument>();
+}
+
+TalvenorAudioProcessor::~TalvenorAudioProcessor()
+{
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+const juce::String TalvenorAudioProcessor::getName() const         { return "Talvenor-P"; }
+
+void TalvenorAudioProcessor::prepareToPlay (double, int)           {}
+void TalvenorAudioProcessor::releaseResources()                    {}
+
+bool TalvenorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    return in == out && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+}
+
+void TalvenorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numIn = getTotalNumInputChannels();
+    const auto numOut = getTotalNumOutputChannels();
+
+    for (auto channel = numIn; channel < numOut; ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    // Taking the write pointers marks the pass-through channels as not silent.
+    for (auto channel = 0; channel < numIn; ++channel)
+        juce::ignoreUnused (buffer.getWritePointer (channel));
+}
+
+double TalvenorAudioProcessor::getTailLengthSeconds() const        { return 0.0; }
+bool TalvenorAudioProcessor::acceptsMidi() const                   { return false; }
+bool TalvenorAudioProcessor::producesMidi() const                  { return false; }
+
+juce::AudioProcessorEditor* TalvenorAudioProcessor::createEditor() { return nullptr; }
+bool TalvenorAudioProcessor::hasEditor() const                     { return false; }
+
+int TalvenorAudioProcessor::getNumPrograms()                       { return 1; }
+int TalvenorAudioProcessor::getCurrentProgram()                    { return 0; }
+void TalvenorAudioProcessor::setCurrentProgram (int)               {}
+const juce::String TalvenorAudioProcessor::getProgramName (int)    { return {}; }
+void TalvenorAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void TalvenorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (documentLock);
+    SafeXml::writeStateBlock (*document, destData);
+}
+
+void TalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto parsed = SafeXml::readStateBlock (data, (size_t) juce::jmax (0, sizeInBytes));
+
+    if (parsed.element == nullptr)
+    {
+        // Hosts probe with empty or foreign blocks: the current document stays.
+        std::cout << "Talvenor-P: state not restored, " << parsed.error << std::endl;
+        return;
+    }
+
+    auto restored = std::make_unique<RINDocument> (parsed.element.get());
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        setDocument (std::move (restored));
+        refillOpenEditor();
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (documentLock);
+        retiredDocuments.push_back (std::move (document));
+        document = std::move (restored);
+    }
+
+    triggerAsyncUpdate();
+}
+
+//==============================================================================
+void TalvenorAudioProcessor::setDocument (std::unique_ptr<RINDocument> newDocument)
+{
+    jassert (newDocument != nullptr);
+
+    if (newDocument == nullptr || newDocument.get() == document.get())
+    {
+        newDocument.release();
+        return;
+    }
+
+    const juce::ScopedLock sl (documentLock);
+    document = std::move (newDocument);
+}
+
+void TalvenorAudioProcessor::handleAsyncUpdate()
+{
+    if (lookAndFeelPending.exchange (false))
+        juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+
+    refillOpenEditor();
+
+    const juce::ScopedLock sl (documentLock);
+    retiredDocuments.clear();
+}
+
+void TalvenorAudioProcessor::refillOpenEditor()
+{
+    // The editor is connected here once it exists.
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TalvenorAudioProcessor();
+}

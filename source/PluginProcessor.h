@@ -1,0 +1,77 @@
+#pragma once
+
+#include "RINDocument.h"
+#include "editor/ZarnTheme.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+//==============================================================================
+/** The plug-in instance: passes audio through untouched, owns the credits
+    document and the look-and-feel, and exchanges the document with the host
+    as its state.
+
+    Threads: the document belongs to the message thread, but hosts may save or
+    restore state from other threads. Every reader or writer of the document
+    holds getDocumentLock() while it works (never across a modal loop); a
+    restore on another thread swaps the document under the lock, keeps the old
+    one alive until the open editor has been refilled on the message thread,
+    and then frees it. */
+class TalvenorAudioProcessor final : public juce::AudioProcessor,
+                                     private juce::AsyncUpdater
+{
+public:
+    TalvenorAudioProcessor();
+    ~TalvenorAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** The current document; never null. Message thread, under the lock. */
+    RINDocument* getDocument() const noexcept                 { return document.get(); }
+
+    /** Makes newDocument the current one and deletes the old one; handing back
+        the current document changes nothing. Message thread. */
+    void setDocument (std::unique_ptr<RINDocument> newDocument);
+
+    /** Held by everything that reads or changes the document. */
+    juce::CriticalSection& getDocumentLock() noexcept        { return documentLock; }
+
+private:
+    //==============================================================================
+    void handleAsyncUpdate() override;
+    void refillOpenEditor();
+
+    juce::CriticalSection documentLock;
+    std::unique_ptr<RINDocument> document;
+    ZarnTheme theme;
+
+    // Documents replaced from another thread, kept until the editor no longer
+    // points into them.
+    std::vector<std::unique_ptr<RINDocument>> retiredDocuments;
+    std::atomic<bool> lookAndFeelPending { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TalvenorAudioProcessor)
+};

@@ -1,0 +1,29 @@
+#include "XmlAccess.h"
+
+juce::XmlElement* accessTextElement (juce::XmlElement* parent, const juce::String& tag)
+{
+    jassert (parent != nullptr);
+
+    auto* child = parent->getChildByName (tag);
+
+    if (child == nullptr)
+        child = parent->createNewChildElement (tag);
+
+    if (child->getFirstChildElement() == nullptr)
+        child->addTextElement ({});
+
+    return child->getFirstChildElement();
+}
+
+juce::XmlElement* accessTextChild (juce::XmlElement* element)
+{
+    jassert (element != nullptr);
+
+    for (auto* node = element->getFirstChildElement(); node != nullptr; node = node->getNextElement())
+        if (node->isTextElement())
+            return node;
+
+    auto* text = juce::XmlElement::createTextElement ({});
+    element->addChildElement (text);
+    return text;
+}

@@ -1,0 +1,790 @@
+#include "report/CreditsReport.h"
+
+#include <PDFPage.h>
+#include <PDFUsedFont.h>
+#include <PDFWriter.h>
+
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+namespace
+{
+//==============================================================================
+// Reading the written PDFs back with poppler and qpdf.
+
+struct ToolResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+ToolResult runTool (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+
+    ToolResult result;
+    result.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (30000);
+    result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+struct Word
+{
+    juce::String text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+/** One printed line: the words that share a baseline, left to right. */
+struct TextLine
+{
+    juce::String text;
+    juce::Array<Word> words;
+    double x() const { return words.getFirst().xMin; }
+    double right() const { return words.getLast().xMax; }
+    double bottom() const { return words.getFirst().yMax; }
+};
+
+struct PageText
+{
+    std::vector<TextLine> lines; // top to bottom, frame included
+    juce::StringArray body;      // the lines below the title and above the page number
+};
+
+double attribute (const juce::String& tag, const juce::String& name)
+{
+    return tag.fromFirstOccurrenceOf (name + "=\"", false, false).upToFirstOccurrenceOf ("\"", false, false).getDoubleValue();
+}
+
+juce::String unescape (const juce::String& text)
+{
+    return text.replace ("&lt;", "<").replace ("&gt;", ">").replace ("&quot;", "\"")
+               .replace ("&apos;", "'").replace ("&#39;", "'").replace ("&amp;", "&");
+}
+
+std::vector<TextLine> groupIntoLines (juce::Array<Word> words)
+{
+    std::sort (words.begin(), words.end(), [] (const Word& a, const Word& b)
+               { return std::abs (a.yMax - b.yMax) > 0.5 ? a.yMax < b.yMax : a.xMin < b.xMin; });
+
+    std::vector<TextLine> lines;
+
+    for (const auto& word : words)
+    {
+        if (lines.empty() || std::abs (lines.back().bottom() - word.yMax) > 0.5)
+            lines.emplace_back();
+
+        lines.back().words.add (word);
+        lines.back().text << (lines.back().text.isEmpty() ? "" : " ") << word.text;
+    }
+
+    return lines;
+}
+
+std::vector<PageText> readPages (const juce::File& pdf)
+{
+    const auto html = runTool ({ "pdftotext", "-bbox", pdf.getFullPathName(), "-" }).output;
+    std::vector<juce::Array<Word>> wordsByPage;
+
+    for (const auto& row : juce::StringArray::fromLines (html))
+    {
+        const auto line = row.trim();
+
+        if (line.startsWith ("<page "))
+            wordsByPage.emplace_back();
+        else if (line.startsWith ("<word ") && ! wordsByPage.empty())
+            wordsByPage.back().add ({ unescape (line.fromFirstOccurrenceOf (">", false, false).upToLastOccurrenceOf ("</word>", false, false)),
+                                      attribute (line, "xMin"), attribute (line, "yMin"),
+                                      attribute (line, "xMax"), attribute (line, "yMax") });
+    }
+
+    std::vector<PageText> pages;
+    const auto today = juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
+
+    for (auto& words : wordsByPage)
+    {
+        PageText page;
+        page.lines = groupIntoLines (words);
+
+        for (const auto& line : page.lines)
+            if (line.text != "Credits List" && line.text != today && ! line.text.startsWith ("Page "))
+                page.body.add (line.text);
+
+        pages.push_back (std::move (page));
+    }
+
+    return pages;
+}
+
+juce::StringArray bodyOf (const std::vector<PageText>& pages)
+{
+    juce::StringArray body;
+
+    for (const auto& page : pages)
+        body.addArray (page.body);
+
+    return body;
+}
+
+const TextLine* findLine (const std::vector<PageText>& pages, const juce::String& text)
+{
+    for (const auto& page : pages)
+        for (const auto& line : page.lines)
+            if (line.text == text)
+                return &line;
+
+    return nullptr;
+}
+
+juce::String pdfInfo (const juce::File& pdf, const juce::String& key)
+{
+    for (const auto& line : juce::StringArray::fromLines (runTool ({ "pdfinfo", pdf.getFullPathName() }).output))
+        if (line.startsWith (key + ":"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim();
+
+    return {};
+}
+
+int imageCount (const juce::File& pdf)
+{
+    // Two header lines, then one line per image placed on a page.
+    return juce::jmax (0, juce::StringArray::fromLines (runTool ({ "pdfimages", "-list", pdf.getFullPathName() })
+                                                            .output.trim()).size() - 2);
+}
+
+void expectValidPdf (const juce::File& pdf)
+{
+    const auto check = runTool ({ "qpdf", "--check", pdf.getFullPathName() });
+    EXPECT_EQ (check.exitCode, 0) << check.output;
+    EXPECT_TRUE (check.output.contains ("No syntax or stream encoding errors found")) << check.output;
+}
+
+//==============================================================================
+// Measuring text as the report does, to know where values must start.
+
+const ReportFonts defaultFonts;
+
+double textWidth (const juce::String& text, bool bold, int size)
+{
+    juce::TemporaryFile scratch (".pdf");
+    PDFWriter writer;
+    writer.StartPDF (scratch.getFile().getFullPathName().toStdString(), ePDFVersion13);
+    auto* font = writer.GetFontForFile ((bold ? defaultFonts.boldFontPath : defaultFonts.regularFontPath).toStdString(), 0);
+    const auto width = font->CalculateTextDimensions (text.toStdString(), size).width;
+    writer.Reset();
+    return width;
+}
+
+double textHeight (const juce::String& text, bool bold, int size)
+{
+    juce::TemporaryFile scratch (".pdf");
+    PDFWriter writer;
+    writer.StartPDF (scratch.getFile().getFullPathName().toStdString(), ePDFVersion13);
+    auto* font = writer.GetFontForFile ((bold ? defaultFonts.boldFontPath : defaultFonts.regularFontPath).toStdString(), 0);
+    const auto height = font->CalculateTextDimensions (text.toStdString(), size).height;
+    writer.Reset();
+    return height;
+}
+
+//==============================================================================
+// Fixture documents.
+
+juce::String element (const juce::String& tag, const juce::String& text)
+{
+    return "<" + tag + ">" + text + "</" + tag + ">";
+}
+
+juce::String party (const juce::String& reference, const juce::String& name)
+{
+    return "<Party>" + element ("PartyReference", reference) + "<PartyName>" + element ("FullName", name) + "</PartyName></Party>";
+}
+
+juce::String songwriter (const juce::String& reference)
+{
+    return "<ContributorReference>" + element ("MusicalWorkContributorReference", reference) + "<Role>Composer</Role></ContributorReference>";
+}
+
+juce::String contributor (const juce::String& reference, const juce::StringArray& roles, const juce::StringArray& instruments)
+{
+    juce::String xml ("<ContributorReference>" + element ("SessionContributorReference", reference));
+
+    for (const auto& role : roles)
+        xml << element ("Role", role);
+
+    for (const auto& instrument : instruments)
+        xml << element ("InstrumentType", instrument);
+
+    return xml + "</ContributorReference>";
+}
+
+juce::String timecode (const juce::String& frameRate, const juce::String& dropFrame)
+{
+    return "<Timecode><TimecodeType>SMPTE</TimecodeType>" + element ("FrameRate", frameRate)
+         + element ("IsDropFrame", dropFrame) + "</Timecode>";
+}
+
+juce::String carrier (const juce::String& reference, const juce::String& type)
+{
+    return "<DataCarrier>" + element ("DataCarrierReference", reference) + element ("DataCarrierType", type) + "</DataCarrier>";
+}
+
+struct DocumentParts
+{
+    juce::String parties = party ("P-00001", "Harbour Records");
+    juce::String project = element ("Title", "Night Drive") + element ("ProjectArtist", "The Lanterns")
+                         + element ("Label", "P-00001") + "<Comment/>";
+    juce::String recording = "<Title><TitleText>Night Drive</TitleText><SubTitle/></Title><Comment/>";
+    juce::String songwriters;
+    juce::String sessions;
+    juce::String carriers = carrier ("D-00001", "DigitalAudioTape");
+
+    std::unique_ptr<juce::XmlElement> build() const
+    {
+        auto document = juce::parseXML ("<rin:RecordingInformationNotification>"
+                                        "<PartyList>" + parties + "</PartyList>"
+                                        "<MusicalWorkList><MusicalWork>" + songwriters + "</MusicalWork></MusicalWorkList>"
+                                        "<ResourceList><SoundRecording>" + recording + "</SoundRecording></ResourceList>"
+                                        "<ProjectList><Project>" + project + "</Project></ProjectList>"
+                                        "<SessionList>" + sessions + "</SessionList>"
+                                        "<DataCarrierList>" + carriers + "</DataCarrierList>"
+                                        "</rin:RecordingInformationNotification>");
+        jassert (document != nullptr);
+        return document;
+    }
+};
+
+//==============================================================================
+/** Every report test runs with HOME (and so the logo's folder) in a fresh folder. */
+class ReportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("report-tests");
+        ASSERT_TRUE (folder.createDirectory());
+        saveVariable ("HOME", savedHome);
+        saveVariable ("XDG_CONFIG_HOME", savedConfigHome);
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+    }
+
+    void TearDown() override
+    {
+        restoreVariable ("HOME", savedHome);
+        restoreVariable ("XDG_CONFIG_HOME", savedConfigHome);
+        folder.deleteRecursively();
+    }
+
+    juce::File logoFile() const
+    {
+        return folder.getChildFile (".config/Application Support/Zarnwave/zarnwave-logo.jpg");
+    }
+
+    juce::File write (const DocumentParts& parts, const juce::String& name = "credits.pdf")
+    {
+        const auto document = parts.build();
+        return write (*document, name);
+    }
+
+    juce::File write (juce::XmlElement& document, const juce::String& name = "credits.pdf")
+    {
+        const auto target = folder.getChildFile (name);
+        EXPECT_TRUE (writePDF (target, &document));
+        EXPECT_TRUE (target.existsAsFile());
+        return target;
+    }
+
+    std::vector<PageText> report (const DocumentParts& parts)
+    {
+        return readPages (write (parts));
+    }
+
+    juce::File folder;
+
+private:
+    static void saveVariable (const char* name, std::optional<std::string>& saved)
+    {
+        if (const auto* value = std::getenv (name))
+            saved = value;
+    }
+
+    static void restoreVariable (const char* name, const std::optional<std::string>& saved)
+    {
+        if (saved)
+            setenv (name, saved->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+    std::optional<std::string> savedHome, savedConfigHome;
+};
+
+using ReportFile = ReportTest;
+using ReportContent = ReportTest;
+using ReportLayout = ReportTest;
+using ReportFailure = ReportTest;
+
+DocumentParts fullDocument()
+{
+    DocumentParts parts;
+    parts.parties = party ("P-00001", "Harbour Records") + party ("P-00002", "Ann Lee") + party ("P-00003", "Bo Park")
+                  + party ("P-00003", "Cy Moss") + party ("P-00004", "") + party ("P-00005", "Dee Ray")
+                  + party ("P-00006", "Eli Fox") + party ("P-00007", "");
+    parts.project = element ("ProjectId", element ("ProprietaryId", "PRJ-7")) + element ("ProjectArtist", "The Lanterns")
+                  + element ("Title", "Night Drive") + element ("Label", "P-00001") + element ("Comment", "Final mix approved");
+    parts.recording = "<Title><TitleText>Night Drive</TitleText><SubTitle>(Radio Edit)</SubTitle></Title>"
+                    + element ("Comment", "Recorded live");
+    parts.songwriters = songwriter ("P-00002") + songwriter ("P-00003") + songwriter ("P-00004");
+    parts.carriers = carrier ("D-00001", "DigitalAudioTape") + carrier ("D-00002", "NoSuchCarrier");
+    parts.sessions = "<Session>" + element ("SessionType", "Tracking") + element ("StartDateTime", "2024-03-05T10:00:00")
+                   + element ("VenueName", "Studio A") + element ("VenueAddress", "12 Harbour St, Oslo")
+                   + element ("TerritoryCode", "NO") + element ("VenueRoom", "Room 2") + element ("BitDepth", "24")
+                   + element ("SamplingRate", "96") + timecode ("29.97", "true") + element ("Comment", "Good takes")
+                   + element ("SessionDataCarrierReference", "D-00001")
+                   + contributor ("P-00005", { "StudioProducer", "NoSuchRole" }, {})
+                   + contributor ("P-00006", { "Musician", "Mixer", "Musician" }, { "Guitar" })
+                   + contributor ("P-00007", { "StudioProducer" }, {})
+                   + contributor ("P-00099", { "StudioProducer" }, {})
+                   + "</Session>"
+                   + "<Session>" + element ("StartDateTime", "2024-04-01t09:00") + element ("VenueAddress", "Bergen, NO")
+                   + element ("TerritoryCode", "NO") + timecode ("", "true")
+                   + element ("SessionDataCarrierReference", "D-00002") + "</Session>";
+    return parts;
+}
+
+//==============================================================================
+TEST_F (ReportFile, isAnEmbeddedFontLetterPdf13WithTheFrameOnItsPage)
+{
+    const auto pdf = write (fullDocument());
+
+    expectValidPdf (pdf);
+    EXPECT_EQ (pdfInfo (pdf, "PDF version"), "1.3");
+    EXPECT_TRUE (pdfInfo (pdf, "Page size").startsWith ("612 x 792 pts"));
+    EXPECT_EQ (pdfInfo (pdf, "Pages"), "1");
+
+    juce::StringArray embedded;
+
+    for (const auto& line : juce::StringArray::fromLines (runTool ({ "pdffonts", pdf.getFullPathName() }).output))
+    {
+        auto tokens = juce::StringArray::fromTokens (line, false);
+
+        if (tokens.size() > 5 && tokens[tokens.size() - 5] == "yes")
+            embedded.add (tokens[0].fromFirstOccurrenceOf ("+", false, false));
+    }
+
+    EXPECT_TRUE (embedded.contains ("LiberationSans")) << embedded.joinIntoString (", ");
+    EXPECT_TRUE (embedded.contains ("LiberationSans-Bold")) << embedded.joinIntoString (", ");
+
+    const auto pages = readPages (pdf);
+    ASSERT_EQ (pages.size(), 1u);
+
+    const auto* title = findLine (pages, "Credits List");
+    const auto* date = findLine (pages, juce::Time::getCurrentTime().formatted ("%Y-%m-%d"));
+    const auto* pageNumber = findLine (pages, "Page 1");
+    ASSERT_NE (title, nullptr);
+    ASSERT_NE (date, nullptr);
+    ASSERT_NE (pageNumber, nullptr);
+
+    EXPECT_NEAR ((title->x() + title->right()) / 2.0, 306.0, 1.5);
+    EXPECT_NEAR (date->x(), 543.7, 0.5);
+    EXPECT_NEAR (pageNumber->x(), 560.0, 0.5);
+    EXPECT_LT (date->bottom(), title->bottom());
+    EXPECT_GT (pageNumber->bottom(), 760.0);
+}
+
+TEST_F (ReportContent, listsTheProjectRecordingSongwritersSessionAndCreditsInOrder)
+{
+    const auto body = bodyOf (report (fullDocument()));
+
+    const juce::StringArray expected {
+        "Project Title: Night Drive",
+        "Project Artist: The Lanterns",
+        "Project Number: PRJ-7",
+        "Label: Harbour Records",
+        "Total Sessions: 2",
+        "Comments: Final mix approved",
+        "Recording:",
+        "\"Night Drive (Radio Edit)\"",
+        "(Ann Lee, Bo Park, Cy Moss)",
+        "Comments: Recorded live",
+        "Tracking Session:",
+        "2024-03-05",
+        "Studio A, Room 2",
+        "12 Harbour St, Oslo, NO",
+        "24-bit, 96kHz, 29.97fps drop frame, DAT Tape",
+        "Comments: Good takes",
+        "Credits:",
+        "Producer: Dee Ray",
+        "Mixer: Eli Fox",
+        "Musicians:",
+        "Guitar: Eli Fox",
+        "Musician: Eli Fox",
+        "Session:",
+        "2024-04-01",
+        "Bergen, NO",
+    };
+
+    EXPECT_EQ (body, expected) << body.joinIntoString ("\n");
+}
+
+TEST_F (ReportContent, followsEachGroupRule)
+{
+    struct Case
+    {
+        const char* rule;
+        std::function<void (DocumentParts&)> change;
+        juce::StringArray present;
+        juce::StringArray absent; // no line may begin with these
+    };
+
+    const auto withSession = [] (const juce::String& fields, const juce::String& contributors = {})
+    {
+        return [fields, contributors] (DocumentParts& parts)
+        {
+            parts.parties << party ("P-00002", "Gil Hart");
+            parts.sessions = "<Session>" + fields + contributors + "</Session>";
+        };
+    };
+
+    const std::vector<Case> cases {
+        { "a label reference that names no party gives no label line",
+          [] (DocumentParts& parts) { parts.project = parts.project.replace ("P-00001", "P-00042"); },
+          {}, { "Label: Harbour Records", "Label:" } },
+        { "a label party without a name gives a label-only line",
+          [] (DocumentParts& parts) { parts.parties = party ("P-00001", "") + party ("P-00001", "Second"); },
+          { "Label:" }, { "Label: Second" } },
+        { "songwriters without names give no songwriter line",
+          [] (DocumentParts& parts) { parts.parties << party ("P-00002", ""); parts.songwriters = songwriter ("P-00002") + songwriter ("P-00009"); },
+          {}, { "(" } },
+        { "a quoted title is not quoted again",
+          [] (DocumentParts& parts) { parts.recording = "<Title><TitleText>\"Live\"</TitleText></Title>"; },
+          { "\"Live\"" }, { "\"\"Live\"\"" } },
+        { "an empty title gives two quotes",
+          [] (DocumentParts& parts) { parts.recording = "<Title/>"; },
+          { "\"\"" }, {} },
+        { "a date without a time is shown whole",
+          withSession (element ("StartDateTime", "March 2024")),
+          { "Session:", "March 2024" }, {} },
+        { "an address without a territory code is shown alone",
+          withSession (element ("VenueAddress", "Bergen") + element ("VenueName", "Hall")),
+          { "Bergen", "Hall" }, { "Bergen," } },
+        { "a frame rate without drop frame shows only fps, an unknown carrier is left out",
+          withSession (timecode ("25", "false") + element ("SessionDataCarrierReference", "D-00002")),
+          { "25fps" }, {} },
+        { "an empty instrument and a missing one both show Musician",
+          withSession ({}, contributor ("P-00002", { "Musician", "", "Musician", "Musician" }, { "", "Voice" })),
+          { "Musicians:", "Musician: Gil Hart", "Vocals: Gil Hart" }, { "Credits:" } },
+        { "unknown roles give no credits group",
+          withSession ({}, contributor ("P-00002", { "NoSuchRole" }, { "Guitar" })),
+          {}, { "Credits:", "Musicians:" } },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.rule);
+        DocumentParts parts;
+        testCase.change (parts);
+        const auto body = bodyOf (report (parts));
+
+        for (const auto& line : testCase.present)
+            EXPECT_TRUE (body.contains (line)) << line << " missing from:\n" << body.joinIntoString ("\n");
+
+        for (const auto& prefix : testCase.absent)
+            for (const auto& line : body)
+                EXPECT_FALSE (line.startsWith (prefix)) << line << " found in:\n" << body.joinIntoString ("\n");
+    }
+}
+
+TEST_F (ReportContent, readsADocumentWithoutItsMainElementsAsEmpty)
+{
+    juce::XmlElement document ("rin:RecordingInformationNotification");
+    const auto body = bodyOf (readPages (write (document)));
+
+    EXPECT_EQ (body, juce::StringArray ({ "Project Title:", "Project Artist:", "Total Sessions: 0", "Recording:", "\"\"" }))
+        << body.joinIntoString ("\n");
+    EXPECT_EQ (document.getChildByName ("ProjectList"), nullptr);
+    EXPECT_EQ (document.getChildByName ("SessionList"), nullptr);
+}
+
+//==============================================================================
+TEST_F (ReportLayout, putsLabelsAtTheMarginAndValuesAtTheirIndent)
+{
+    const auto pages = report (fullDocument());
+
+    const struct
+    {
+        const char* line;
+        const char* label;
+        int textSize;
+    } cases[] = {
+        { "Project Title: Night Drive", "Project Title: ", 13 },
+        { "Comments: Good takes", "Comments: ", 11 },
+        { "Producer: Dee Ray", "Producer: ", 11 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.line);
+        const auto* line = findLine (pages, testCase.line);
+        ASSERT_NE (line, nullptr);
+
+        const auto labelWords = juce::StringArray::fromTokens (testCase.label, false).size();
+        EXPECT_NEAR (line->x(), 30.0, 0.5);
+        EXPECT_NEAR (line->words[labelWords].xMin, 30 + (int) textWidth (juce::String (testCase.label) + ":", true, testCase.textSize), 0.5);
+    }
+
+    for (const auto* text : { "\"Night Drive (Radio Edit)\"", "Recording:", "Tracking Session:", "24-bit, 96kHz, 29.97fps drop frame, DAT Tape" })
+    {
+        const auto* line = findLine (pages, text);
+        ASSERT_NE (line, nullptr) << text;
+        EXPECT_NEAR (line->x(), 30.0, 0.5) << text;
+    }
+
+    // Consecutive lines of one group are one line advance apart.
+    const auto* title = findLine (pages, "Project Title: Night Drive");
+    const auto* artist = findLine (pages, "Project Artist: The Lanterns");
+    ASSERT_TRUE (title != nullptr && artist != nullptr);
+    EXPECT_NEAR (artist->bottom() - title->bottom(), std::ceil (1.5 * (int) textHeight ("LOREM IPSUM", true, 13)), 0.01);
+}
+
+TEST_F (ReportLayout, wrapsLongValuesWithoutLosingWordsOrPassingTheRightMargin)
+{
+    juce::StringArray words;
+
+    for (int i = 0; i < 60; ++i)
+        words.add ("word" + juce::String (i));
+
+    const auto longComment = words.joinIntoString (" ");          // several times the wrap limit
+    const auto mediumComment = words.joinIntoString (" ", 0, 16);  // ends between the margin and twice the wrap limit
+    const auto shortComment = words.joinIntoString (" ", 0, 9);    // ends between the wrap limit and the margin
+    const auto unbroken = juce::String::repeatedString ("unbroken", 12); // no space to cut at
+
+    ASSERT_GT (30 + (int) textWidth (longComment, false, 11), 760);
+    const auto mediumEnd = 30 + (int) textWidth ("Comments: :", true, 11) + (int) textWidth (mediumComment, false, 11);
+    ASSERT_TRUE (mediumEnd > 582 && mediumEnd < 760) << mediumEnd;
+    const auto shortEnd = 30 + (int) textWidth ("Comments: :", true, 11) + (int) textWidth (shortComment, false, 11);
+    ASSERT_TRUE (shortEnd > 380 && shortEnd <= 582) << shortEnd;
+    const auto unbrokenEnd = 30 + (int) textWidth ("Comments: :", true, 11) + (int) textWidth (unbroken, false, 11);
+    ASSERT_TRUE (unbrokenEnd > 582 && unbrokenEnd < 760) << unbrokenEnd;
+
+    for (const auto& comment : { longComment, mediumComment, shortComment, unbroken })
+    {
+        SCOPED_TRACE (comment);
+        DocumentParts parts;
+        parts.sessions = "<Session>" + element ("Comment", comment) + "</Session>";
+        const auto pages = report (parts);
+
+        juce::String printed;
+        int printedLines = 0;
+        bool inComment = false;
+
+        for (const auto& line : pages.front().lines)
+        {
+            if (line.text.startsWith ("Comments:"))
+                inComment = true;
+            else if (! inComment || line.text.startsWith ("Page "))
+                continue;
+
+            if (comment != unbroken)
+                EXPECT_LE (line.right(), 582.5) << line.text;
+
+            printed << (printed.isEmpty() ? "" : " ") << line.text;
+            ++printedLines;
+        }
+
+        EXPECT_EQ (printed, "Comments: " + comment);
+
+        if (comment == shortComment || comment == unbroken)
+            EXPECT_EQ (printedLines, 1);
+        else
+            EXPECT_GT (printedLines, 1);
+    }
+}
+
+TEST_F (ReportLayout, continuesAcrossPagesWithNumberedFrames)
+{
+    DocumentParts parts;
+    juce::StringArray headings;
+
+    for (int i = 1; i <= 12; ++i)
+    {
+        parts.parties << party ("P-1" + juce::String (i), "Player " + juce::String (i));
+        parts.sessions << "<Session>" + element ("SessionType", "Take" + juce::String (i))
+                              + element ("StartDateTime", "2024-01-01T00:00:00") + element ("BitDepth", "24")
+                              + contributor ("P-1" + juce::String (i), { "StudioProducer", "Mixer", "Musician" }, { "Voice" })
+                              + "</Session>";
+        headings.add ("Take" + juce::String (i) + " Session:");
+    }
+
+    const auto pdf = write (parts);
+    expectValidPdf (pdf);
+    const auto pages = readPages (pdf);
+    ASSERT_GT (pages.size(), 1u);
+    EXPECT_EQ (pdfInfo (pdf, "Pages"), juce::String ((int) pages.size()));
+
+    const auto* firstLine = findLine (pages, "Project Title: Night Drive");
+    ASSERT_NE (firstLine, nullptr);
+
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        SCOPED_TRACE ("page " + juce::String ((int) i + 1));
+        const auto& lines = pages[i].lines;
+        EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [&] (const TextLine& l) { return l.text == "Credits List"; }));
+        EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [&] (const TextLine& l)
+                                  { return l.text == "Page " + juce::String ((int) i + 1) && std::abs (l.x() - 560) < 0.5; }));
+
+        // Text never reaches down to the page number.
+        for (const auto& line : lines)
+            if (! line.text.startsWith ("Page "))
+                EXPECT_LT (line.bottom(), 760.0) << line.text;
+    }
+
+    // Every session heading appears once and in order, whatever page it landed on.
+    const auto body = bodyOf (pages);
+    int previous = -1;
+
+    for (const auto& heading : headings)
+    {
+        const auto index = body.indexOf (heading);
+        EXPECT_GT (index, previous) << heading;
+        previous = index;
+    }
+
+    EXPECT_EQ (body.indexOf ("Total Sessions: 12"), 3);
+}
+
+TEST_F (ReportLayout, startsAFreshFramedPageWhenALineReachesTheBreakLine)
+{
+    const FontOptions sizes { nullptr, nullptr, 12, 11 };
+    // y is truncated after the advance, so a fractional advance costs its next whole point.
+    const auto advance = (int) std::ceil (1.5 * (int) textHeight ("LOREM IPSUM", true, sizes.textSize));
+
+    for (const auto breakExpected : { true, false })
+    {
+        SCOPED_TRACE (breakExpected ? "reaching 82" : "stopping at 83");
+        const auto target = folder.getChildFile (breakExpected ? "break.pdf" : "nobreak.pdf");
+
+        PDFWriter writer;
+        ASSERT_EQ (writer.StartPDF (target.getFullPathName().toStdString(), ePDFVersion13), PDFHummus::eSuccess);
+
+        auto options = sizes;
+        options.regularFont = writer.GetFontForFile (defaultFonts.regularFontPath.toStdString(), 0);
+        options.boldFont = writer.GetFontForFile (defaultFonts.boldFontPath.toStdString(), 0);
+
+        int pageCount = 0;
+        auto* first = createNewPage (writer, pageCount);
+        int y = (breakExpected ? 82 : 83) + advance;
+
+        juce::StringArray lines { "Comments: last line" };
+        auto* current = writeTextToPage (writer, first, lines, y, options, pageCount);
+
+        EXPECT_EQ (lines.size(), 1);
+        EXPECT_EQ (pageCount, breakExpected ? 2 : 1);
+        EXPECT_EQ (y, breakExpected ? 675 : 83);
+
+        writer.WritePageAndRelease (current);
+        ASSERT_EQ (writer.EndPDF(), PDFHummus::eSuccess);
+
+        expectValidPdf (target);
+        const auto pages = readPages (target);
+        ASSERT_EQ (pages.size(), breakExpected ? 2u : 1u);
+        EXPECT_EQ (pages.front().body, juce::StringArray ({ "Comments: last line" }));
+
+        if (breakExpected)
+        {
+            EXPECT_TRUE (pages.back().body.isEmpty()) << pages.back().body.joinIntoString ("\n");
+            EXPECT_NE (findLine (pages, "Page 2"), nullptr);
+        }
+    }
+}
+
+//==============================================================================
+TEST_F (ReportFailure, leavesTheTargetAloneWhenAFontCannotBeLoaded)
+{
+    const auto notAFont = folder.getChildFile ("not-a-font.ttf");
+    ASSERT_TRUE (notAFont.replaceWithText ("plain text"));
+
+    ReportFonts missingRegular, missingBold, unreadable;
+    missingRegular.regularFontPath = folder.getChildFile ("missing.ttf").getFullPathName();
+    missingBold.boldFontPath = folder.getChildFile ("missing-bold.ttf").getFullPathName();
+    unreadable.boldFontPath = notAFont.getFullPathName();
+
+    const auto document = fullDocument().build();
+    const auto existing = folder.getChildFile ("existing.pdf");
+    ASSERT_TRUE (existing.replaceWithText ("previous report"));
+
+    for (const auto& fonts : { missingRegular, missingBold, unreadable })
+    {
+        SCOPED_TRACE (fonts.regularFontPath + " / " + fonts.boldFontPath);
+        EXPECT_FALSE (writePDF (folder.getChildFile ("new.pdf"), document.get(), fonts));
+        EXPECT_FALSE (writePDF (existing, document.get(), fonts));
+
+        EXPECT_FALSE (folder.getChildFile ("new.pdf").exists());
+        EXPECT_EQ (existing.loadFileAsString(), "previous report");
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2); // the two files made here
+    }
+}
+
+TEST_F (ReportFailure, reportsATargetThatCannotBeWritten)
+{
+    const auto document = fullDocument().build();
+
+    const auto inMissingFolder = folder.getChildFile ("no-such-folder/credits.pdf");
+    EXPECT_FALSE (writePDF (inMissingFolder, document.get()));
+    EXPECT_FALSE (inMissingFolder.exists());
+
+    const auto aFolder = folder.getChildFile ("taken.pdf");
+    ASSERT_TRUE (aFolder.getChildFile ("inside").create());
+    EXPECT_FALSE (writePDF (aFolder, document.get()));
+    EXPECT_TRUE (aFolder.getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+TEST_F (ReportFailure, drawsTheLogoOnlyWhenItsFileIsAnImage)
+{
+    juce::Image picture (juce::Image::RGB, 60, 30, true);
+    juce::MemoryOutputStream jpeg;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (picture, jpeg));
+
+    juce::MemoryBlock broken;
+    broken.append ("\xff\xd8 not really a jpeg", 20);
+
+    const struct
+    {
+        const char* kind;
+        std::optional<juce::MemoryBlock> contents;
+        int images;
+    } cases[] = {
+        { "missing", std::nullopt, 0 },
+        { "broken", broken, 0 },
+        { "jpeg", jpeg.getMemoryBlock(), 1 },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.kind);
+        logoFile().deleteFile();
+
+        if (testCase.contents)
+        {
+            ASSERT_TRUE (logoFile().getParentDirectory().createDirectory());
+            ASSERT_TRUE (logoFile().replaceWithData (testCase.contents->getData(), testCase.contents->getSize()));
+        }
+
+        const auto pdf = write (fullDocument(), juce::String (testCase.kind) + ".pdf");
+        expectValidPdf (pdf);
+        EXPECT_EQ (imageCount (pdf), testCase.images);
+        EXPECT_NE (findLine (readPages (pdf), "Credits List"), nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class PDFPage;
+class PDFUsedFont;
+class PDFWriter;
+
+//==============================================================================
+/** The fonts and point sizes of one group of report lines. The fonts belong to the
+    PDFWriter that loaded them.
+*/
+struct FontOptions
+{
+    PDFUsedFont* regularFont = nullptr;
+    PDFUsedFont* boldFont = nullptr;
+    int headingSize = 0;
+    int textSize = 0;
+};
+
+/** The TrueType files that the report embeds. */
+struct ReportFonts
+{
+    juce::String regularFontPath { "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf" };
+    juce::String boldFontPath { "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf" };
+};
+
+//==============================================================================
+/** Counts a new page and returns it with its frame (logo, date, title, page number) drawn.
+    The caller owns the page until it hands it to PDFWriter::WritePageAndRelease.
+*/
+PDFPage* createNewPage (PDFWriter& writer, int& pageCount);
+
+/** As above, drawing the frame with fonts that the writer has already loaded. */
+PDFPage* createNewPage (PDFWriter& writer, int& pageCount, PDFUsedFont* regularFont, PDFUsedFont* boldFont);
+
+/** Writes the lines down the page from y, splitting each into a bold label and a value,
+    wrapping long values and starting new pages below the break line. Takes over the page
+    and returns the page that is current at the end; y is left at the next line's position.
+*/
+PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, juce::StringArray lines,
+                          int& y, FontOptions options, int& pageCount);
+
+//==============================================================================
+/** Writes the credits document as a PDF credits list. Returns false when the file could not
+    be written or a font could not be loaded; the target is then left as it was.
+*/
+bool writePDF (const juce::File& file, juce::XmlElement* document);
+
+bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportFonts& fonts);

@@ -2,6 +2,7 @@
 
 #include "LogoFile.h"
 #include "SafeXml.h"
+#include "editor/PluginEditor.h"
 
 #include <BinaryData.h>
 #include <iostream>
@@ -20,17 +21,29 @@ namespace
 
         folder.createDirectory();
 
-        juce::FileOutputStream stream (logo, 16384);
-        const auto image = juce::ImageCache::getFromMemory (BinaryData::zarnwavelogo_jpg, BinaryData::zarnwavelogo_jpgSize);
+        // Written beside the target and moved into place, so that a failed or
+        // concurrent write never leaves a broken picture behind.
+        juce::TemporaryFile temporary (logo);
+        bool written = false;
 
-        if (! juce::JPEGImageFormat().writeImageToStream (image, stream))
+        {
+            juce::FileOutputStream stream (temporary.getFile(), 16384);
+            const auto image = juce::ImageCache::getFromMemory (BinaryData::zarnwavelogo_jpg, BinaryData::zarnwavelogo_jpgSize);
+            written = juce::JPEGImageFormat().writeImageToStream (image, stream) && stream.getStatus().wasOk();
+        }
+
+        if (! (written && temporary.overwriteTargetFileWithTemporary()))
             std::cout << "Could not save logo to hard disk" << std::endl;
     }
 }
 
 //==============================================================================
 TalvenorAudioProcessor::TalvenorAudioProcessor()
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    messageThreadWork->owner = this;
+
     ensureLogoFileExists();
 
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -41,7 +54,7 @@ TalvenorAudioProcessor::TalvenorAudioProcessor()
     {
         // The default look-and-feel belongs to the message thread.
         lookAndFeelPending = true;
-        triggerAsyncUpdate();
+        postToMessageThread();
     }
 
     document = std::make_unique<RINDocument>();
@@ -49,7 +62,10 @@ TalvenorAudioProcessor::TalvenorAudioProcessor()
 
 TalvenorAudioProcessor::~TalvenorAudioProcessor()
 {
-    cancelPendingUpdate();
+    // Waits for message-thread work that is running now; work still queued
+    // finds no owner.
+    const std::lock_guard<std::mutex> lock (messageThreadWork->mutex);
+    messageThreadWork->owner = nullptr;
 }
 
 //==============================================================================
@@ -83,8 +99,8 @@ double TalvenorAudioProcessor::getTailLengthSeconds() const        { return 0.0;
 bool TalvenorAudioProcessor::acceptsMidi() const                   { return false; }
 bool TalvenorAudioProcessor::producesMidi() const                  { return false; }
 
-juce::AudioProcessorEditor* TalvenorAudioProcessor::createEditor() { return nullptr; }
-bool TalvenorAudioProcessor::hasEditor() const                     { return false; }
+juce::AudioProcessorEditor* TalvenorAudioProcessor::createEditor() { return new TalvenorAudioProcessorEditor (*this); }
+bool TalvenorAudioProcessor::hasEditor() const                     { return true; }
 
 int TalvenorAudioProcessor::getNumPrograms()                       { return 1; }
 int TalvenorAudioProcessor::getCurrentProgram()                    { return 0; }
@@ -125,7 +141,7 @@ void TalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBy
         document = std::move (restored);
     }
 
-    triggerAsyncUpdate();
+    postToMessageThread();
 }
 
 //==============================================================================
@@ -143,7 +159,18 @@ void TalvenorAudioProcessor::setDocument (std::unique_ptr<RINDocument> newDocume
     document = std::move (newDocument);
 }
 
-void TalvenorAudioProcessor::handleAsyncUpdate()
+void TalvenorAudioProcessor::postToMessageThread()
+{
+    juce::MessageManager::callAsync ([work = messageThreadWork]
+    {
+        const std::lock_guard<std::mutex> lock (work->mutex);
+
+        if (work->owner != nullptr)
+            work->owner->doMessageThreadWork();
+    });
+}
+
+void TalvenorAudioProcessor::doMessageThreadWork()
 {
     if (lookAndFeelPending.exchange (false))
         juce::LookAndFeel::setDefaultLookAndFeel (&theme);
@@ -156,7 +183,8 @@ void TalvenorAudioProcessor::handleAsyncUpdate()
 
 void TalvenorAudioProcessor::refillOpenEditor()
 {
-    // The editor is connected here once it exists.
+    if (auto* editor = dynamic_cast<TalvenorAudioProcessorEditor*> (getActiveEditor()))
+        editor->populateForm();
 }
 
 //==============================================================================

@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <mutex>
+
 //==============================================================================
 /** The plug-in instance: passes audio through untouched, owns the credits
     document and the look-and-feel, and exchanges the document with the host
@@ -15,9 +17,10 @@
     holds getDocumentLock() while it works (never across a modal loop); a
     restore on another thread swaps the document under the lock, keeps the old
     one alive until the open editor has been refilled on the message thread,
-    and then frees it. */
-class TalvenorAudioProcessor final : public juce::AudioProcessor,
-                                     private juce::AsyncUpdater
+    and then frees it. Work handed to the message thread never captures the
+    processor itself: the processor may be destroyed on another thread while
+    that work is queued or running. */
+class TalvenorAudioProcessor final : public juce::AudioProcessor
 {
 public:
     TalvenorAudioProcessor();
@@ -61,7 +64,14 @@ public:
 
 private:
     //==============================================================================
-    void handleAsyncUpdate() override;
+    struct MessageThreadWork
+    {
+        std::mutex mutex;
+        TalvenorAudioProcessor* owner = nullptr;
+    };
+
+    void postToMessageThread();
+    void doMessageThreadWork();
     void refillOpenEditor();
 
     juce::CriticalSection documentLock;
@@ -72,6 +82,7 @@ private:
     // points into them.
     std::vector<std::unique_ptr<RINDocument>> retiredDocuments;
     std::atomic<bool> lookAndFeelPending { false };
+    std::shared_ptr<MessageThreadWork> messageThreadWork = std::make_shared<MessageThreadWork>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TalvenorAudioProcessor)
 };

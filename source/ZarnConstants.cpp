@@ -2,11 +2,28 @@
 
 #include <BinaryData.h>
 
+namespace
+{
+    // Released with the framework's other shared objects when it shuts down, and
+    // made again on the next use.
+    class EmbeddedTypeface final : private juce::DeletedAtShutdown
+    {
+    public:
+        EmbeddedTypeface() = default;
+        ~EmbeddedTypeface() override     { clearSingletonInstance(); }
+
+        const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::LatoRegular_ttf,
+                                                                                      (size_t) BinaryData::LatoRegular_ttfSize);
+
+        JUCE_DECLARE_SINGLETON (EmbeddedTypeface, false)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (EmbeddedTypeface)
+}
+
 juce::Typeface::Ptr typefaceptr()
 {
-    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::LatoRegular_ttf,
-                                                                                          (size_t) BinaryData::LatoRegular_ttfSize);
-    return typeface;
+    return EmbeddedTypeface::getInstance()->typeface;
 }
 
 juce::Font ZARN_FONT()

@@ -66,7 +66,7 @@ int countPages (const juce::File& pdf)
 
 void writeHundredPageCreditsList (benchmark::State& state)
 {
-    const auto document = longDocument (200);
+    const auto document = longDocument (300);
     const juce::TemporaryFile output (".pdf");
 
     for (auto _ : state)

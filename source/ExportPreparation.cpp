@@ -32,7 +32,7 @@ namespace
 
     /*  Local time with milliseconds and the offset from UTC, "Z" at UTC. Built from integers
         rather than Time::toISO8601 so that the host's numeric locale cannot turn the decimal
-        point into a comma, and so that offsets west of UTC keep their sign in the minutes.
+        point into a comma, and so that an offset less than an hour west of UTC keeps its sign.
     */
     juce::String formatCreatedDateTime (const juce::Time& time)
     {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <iostream>
 #include <regex>
 
 namespace
@@ -246,11 +245,14 @@ TEST (ExportPreparation, TidiesEachSmallDocumentAsExpected)
             auto* element = elementAt (*document, e.path);
 
             if (e.wholeText == nullptr)
+            {
                 EXPECT_EQ (element, nullptr);
-            else if (element == nullptr)
-                ADD_FAILURE() << "missing";
+            }
             else
+            {
+                ASSERT_NE (element, nullptr);
                 EXPECT_EQ (element->getAllSubText(), juce::String (e.wholeText));
+            }
         }
     }
 }
@@ -291,6 +293,102 @@ TEST (ExportPreparation, StampsTheLocalCreationTimeWithMillisecondsAndTheOffsetF
 
 TEST (ExportPreparation, DefaultDocumentWithAnArtistMatchesThePreparedGoldenAndStaysSoWhenPreparedAgain)
 {
+    // Prepared default document with the artist "Mira Vale": UUIDs, dates and the creation time masked.
+    const char* const preparedDefaultDocument =
+        "<rin:RecordingInformationNotification xmlns:rin=\"http://ddex.net/xml/rin/10\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"http://ddex.net/xml/rin/10 http://ddex.net/xml/rin/10/full-recording-information-notification.xsd\" SchemaVersionId=\"rin/10\" LanguageAndScriptCode=\"en\">\n"
+        "  <FileHeader>\n"
+        "    <FileId/>\n"
+        "    <FileName>credits.rin</FileName>\n"
+        "    <FileCreatedDateTime>TIME</FileCreatedDateTime>\n"
+        "    <FileControlType>LiveMessage</FileControlType>\n"
+        "    <FileCreator>\n"
+        "      <PartyId>\n"
+        "        <DPID>PADPIDA2026121401R</DPID>\n"
+        "      </PartyId>\n"
+        "    </FileCreator>\n"
+        "  </FileHeader>\n"
+        "  <PartyList>\n"
+        "    <Party>\n"
+        "      <PartyId>\n"
+        "        <ProprietaryId Namespace=\"KVX\">UUID</ProprietaryId>\n"
+        "      </PartyId>\n"
+        "      <PartyReference>P-00001</PartyReference>\n"
+        "      <PartyName>\n"
+        "        <FullName></FullName>\n"
+        "      </PartyName>\n"
+        "      <IsOrganization>true</IsOrganization>\n"
+        "    </Party>\n"
+        "    <Party>\n"
+        "      <PartyId>\n"
+        "        <ProprietaryId Namespace=\"KVX\">UUID</ProprietaryId>\n"
+        "      </PartyId>\n"
+        "      <PartyReference>P-00002</PartyReference>\n"
+        "      <PartyName>\n"
+        "        <FullName>Mira Vale</FullName>\n"
+        "      </PartyName>\n"
+        "      <IsOrganization>false</IsOrganization>\n"
+        "    </Party>\n"
+        "  </PartyList>\n"
+        "  <MusicalWorkList>\n"
+        "    <MusicalWork>\n"
+        "      <MusicalWorkId>\n"
+        "        <ProprietaryId Namespace=\"KVX\">UUID</ProprietaryId>\n"
+        "      </MusicalWorkId>\n"
+        "      <MusicalWorkReference>W-00001</MusicalWorkReference>\n"
+        "      <Title>\n"
+        "        <TitleText></TitleText>\n"
+        "      </Title>\n"
+        "      <CreationDate>DATE</CreationDate>\n"
+        "      <MusicalWorkType>OriginalMusicalWork</MusicalWorkType>\n"
+        "    </MusicalWork>\n"
+        "  </MusicalWorkList>\n"
+        "  <ResourceList>\n"
+        "    <SoundRecording>\n"
+        "      <SoundRecordingType>MusicalWorkSoundRecording</SoundRecordingType>\n"
+        "      <MainArtist>P-00002</MainArtist>\n"
+        "      <SoundRecordingId>\n"
+        "        <ISRC/>\n"
+        "        <ProprietaryId Namespace=\"KVX\">UUID</ProprietaryId>\n"
+        "      </SoundRecordingId>\n"
+        "      <ResourceReference>A-00001</ResourceReference>\n"
+        "      <Title>\n"
+        "        <TitleText></TitleText>\n"
+        "        <SubTitle/>\n"
+        "      </Title>\n"
+        "      <Duration>PT00H00M00S</Duration>\n"
+        "      <Comment/>\n"
+        "      <SoundRecordingMusicalWorkReference>W-00001</SoundRecordingMusicalWorkReference>\n"
+        "      <SoundRecordingProjectReference>J-00001</SoundRecordingProjectReference>\n"
+        "      <ContainsSamples>false</ContainsSamples>\n"
+        "      <CreationDate>DATE</CreationDate>\n"
+        "    </SoundRecording>\n"
+        "  </ResourceList>\n"
+        "  <ProjectList>\n"
+        "    <Project>\n"
+        "      <ProjectId>\n"
+        "        <ProprietaryId Namespace=\"KVX\"/>\n"
+        "      </ProjectId>\n"
+        "      <ProjectReference>J-00001</ProjectReference>\n"
+        "      <MainArtist>P-00002</MainArtist>\n"
+        "      <ProjectArtist>Mira Vale</ProjectArtist>\n"
+        "      <Title></Title>\n"
+        "      <Label>P-00001</Label>\n"
+        "      <CreationDate>DATE</CreationDate>\n"
+        "      <Comment></Comment>\n"
+        "    </Project>\n"
+        "  </ProjectList>\n"
+        "  <SessionList/>\n"
+        "  <DataCarrierList>\n"
+        "    <DataCarrier>\n"
+        "      <DataCarrierId>\n"
+        "        <ProprietaryId Namespace=\"KVX\">UUID</ProprietaryId>\n"
+        "      </DataCarrierId>\n"
+        "      <DataCarrierReference>D-00001</DataCarrierReference>\n"
+        "      <DataCarrierType></DataCarrierType>\n"
+        "    </DataCarrier>\n"
+        "  </DataCarrierList>\n"
+        "</rin:RecordingInformationNotification>\n";
+
     RINDocument document;
     auto* project = document.getChildByName ("ProjectList")->getChildByName ("Project");
     accessTextElement (project, "ProjectArtist")->setText ("Mira Vale");
@@ -298,7 +396,7 @@ TEST (ExportPreparation, DefaultDocumentWithAnArtistMatchesThePreparedGoldenAndS
     document.readyDocumentForExport (exportTarget ("credits.rin"));
     const auto prepared = masked (document);
 
-    std::cout << prepared << std::endl;
+    EXPECT_EQ (prepared.trimEnd(), juce::String (preparedDefaultDocument).trimEnd());
 
     document.readyDocumentForExport (exportTarget ("credits.rin"));
     EXPECT_EQ (masked (document), prepared);

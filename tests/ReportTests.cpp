@@ -173,27 +173,19 @@ void expectValidPdf (const juce::File& pdf)
 
 const ReportFonts defaultFonts;
 
-double textWidth (const juce::String& text, bool bold, int size)
+PDFUsedFont::TextMeasures measureText (const juce::String& text, bool bold, int size)
 {
     juce::TemporaryFile scratch (".pdf");
     PDFWriter writer;
     writer.StartPDF (scratch.getFile().getFullPathName().toStdString(), ePDFVersion13);
     auto* font = writer.GetFontForFile ((bold ? defaultFonts.boldFontPath : defaultFonts.regularFontPath).toStdString(), 0);
-    const auto width = font->CalculateTextDimensions (text.toStdString(), size).width;
+    const auto measures = font->CalculateTextDimensions (text.toStdString(), size);
     writer.Reset();
-    return width;
+    return measures;
 }
 
-double textHeight (const juce::String& text, bool bold, int size)
-{
-    juce::TemporaryFile scratch (".pdf");
-    PDFWriter writer;
-    writer.StartPDF (scratch.getFile().getFullPathName().toStdString(), ePDFVersion13);
-    auto* font = writer.GetFontForFile ((bold ? defaultFonts.boldFontPath : defaultFonts.regularFontPath).toStdString(), 0);
-    const auto height = font->CalculateTextDimensions (text.toStdString(), size).height;
-    writer.Reset();
-    return height;
-}
+double textWidth (const juce::String& text, bool bold, int size)    { return measureText (text, bold, size).width; }
+double textHeight (const juce::String& text, bool bold, int size)   { return measureText (text, bold, size).height; }
 
 //==============================================================================
 // Fixture documents.
@@ -375,7 +367,9 @@ TEST_F (ReportFile, isAnEmbeddedFontLetterPdf13WithTheFrameOnItsPage)
 
     for (const auto& line : juce::StringArray::fromLines (runTool ({ "pdffonts", pdf.getFullPathName() }).output))
     {
-        auto tokens = juce::StringArray::fromTokens (line, false);
+        juce::StringArray tokens;
+        tokens.addTokens (line, " ", {});
+        tokens.removeEmptyStrings();
 
         if (tokens.size() > 5 && tokens[tokens.size() - 5] == "yes")
             embedded.add (tokens[0].fromFirstOccurrenceOf ("+", false, false));
@@ -537,7 +531,7 @@ TEST_F (ReportLayout, putsLabelsAtTheMarginAndValuesAtTheirIndent)
         const auto* line = findLine (pages, testCase.line);
         ASSERT_NE (line, nullptr);
 
-        const auto labelWords = juce::StringArray::fromTokens (testCase.label, false).size();
+        const auto labelWords = juce::StringArray::fromTokens (juce::String (testCase.label).trim(), false).size();
         EXPECT_NEAR (line->x(), 30.0, 0.5);
         EXPECT_NEAR (line->words[labelWords].xMin, 30 + (int) textWidth (juce::String (testCase.label) + ":", true, testCase.textSize), 0.5);
     }
@@ -566,15 +560,17 @@ TEST_F (ReportLayout, wrapsLongValuesWithoutLosingWordsOrPassingTheRightMargin)
     const auto longComment = words.joinIntoString (" ");          // several times the wrap limit
     const auto mediumComment = words.joinIntoString (" ", 0, 16);  // ends between the margin and twice the wrap limit
     const auto shortComment = words.joinIntoString (" ", 0, 9);    // ends between the wrap limit and the margin
-    const auto unbroken = juce::String::repeatedString ("unbroken", 12); // no space to cut at
+    const auto commentIndent = 30 + (int) textWidth ("Comments: :", true, 11);
+    juce::String unbroken; // no space to cut at, ending just past the right margin
+
+    while (commentIndent + (int) textWidth (unbroken, false, 11) <= 585)
+        unbroken << "unbroken"[unbroken.length() % 8];
 
     ASSERT_GT (30 + (int) textWidth (longComment, false, 11), 760);
-    const auto mediumEnd = 30 + (int) textWidth ("Comments: :", true, 11) + (int) textWidth (mediumComment, false, 11);
+    const auto mediumEnd = commentIndent + (int) textWidth (mediumComment, false, 11);
     ASSERT_TRUE (mediumEnd > 582 && mediumEnd < 760) << mediumEnd;
-    const auto shortEnd = 30 + (int) textWidth ("Comments: :", true, 11) + (int) textWidth (shortComment, false, 11);
+    const auto shortEnd = commentIndent + (int) textWidth (shortComment, false, 11);
     ASSERT_TRUE (shortEnd > 380 && shortEnd <= 582) << shortEnd;
-    const auto unbrokenEnd = 30 + (int) textWidth ("Comments: :", true, 11) + (int) textWidth (unbroken, false, 11);
-    ASSERT_TRUE (unbrokenEnd > 582 && unbrokenEnd < 760) << unbrokenEnd;
 
     for (const auto& comment : { longComment, mediumComment, shortComment, unbroken })
     {
@@ -595,7 +591,9 @@ TEST_F (ReportLayout, wrapsLongValuesWithoutLosingWordsOrPassingTheRightMargin)
                 continue;
 
             if (comment != unbroken)
+            {
                 EXPECT_LE (line.right(), 582.5) << line.text;
+            }
 
             printed << (printed.isEmpty() ? "" : " ") << line.text;
             ++printedLines;
@@ -604,9 +602,13 @@ TEST_F (ReportLayout, wrapsLongValuesWithoutLosingWordsOrPassingTheRightMargin)
         EXPECT_EQ (printed, "Comments: " + comment);
 
         if (comment == shortComment || comment == unbroken)
+        {
             EXPECT_EQ (printedLines, 1);
+        }
         else
+        {
             EXPECT_GT (printedLines, 1);
+        }
     }
 }
 
@@ -644,8 +646,12 @@ TEST_F (ReportLayout, continuesAcrossPagesWithNumberedFrames)
 
         // Text never reaches down to the page number.
         for (const auto& line : lines)
+        {
             if (! line.text.startsWith ("Page "))
+            {
                 EXPECT_LT (line.bottom(), 760.0) << line.text;
+            }
+        }
     }
 
     // Every session heading appears once and in order, whatever page it landed on.

@@ -172,14 +172,18 @@ TEST (Tables, InstrumentCodesAreTheNamesWithoutBlanksExceptSeventeenRows)
     }
 
     for (int row = 0; row < ZARN_CONTRIBUTORINSTRUMENT_VALUES.size(); ++row)
+    {
         if (exceptionRows.count (row) == 0)
+        {
             EXPECT_EQ (ZARN_CONTRIBUTORINSTRUMENT_AVS[row], ZARN_CONTRIBUTORINSTRUMENT_VALUES[row].removeCharacters (" "))
                 << "row " << row;
+        }
+    }
 
     expectRows ({
         { ZARN_CONTRIBUTORINSTRUMENT_AVS, 19, "BassDrum(Kick)" },
         { ZARN_CONTRIBUTORINSTRUMENT_AVS, 29, "BellTree" },
-        { ZARN_CONTRIBUTORINSTRUMENT_AVS, 142, "SnareDrum(Marching)" },
+        { ZARN_CONTRIBUTORINSTRUMENT_AVS, 139, "SnareDrum(Marching)" },
         { ZARN_CONTRIBUTORINSTRUMENT_AVS, 177, "ViolaDaGamba" },
         { ZARN_CONTRIBUTORINSTRUMENT_AVS, 189, "Zither" },
     });

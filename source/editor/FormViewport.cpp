@@ -1,1 +1,110 @@
+#include "FormViewport.h"
 
+#include "ZarnConstants.h"
+
+namespace
+{
+    constexpr int cellMargin = 8;
+}
+
+//==============================================================================
+FormViewport::FormViewport()
+    : juce::Viewport (juce::String())
+{
+    setScrollBarsShown (true, false, false, false);
+
+    flexBox.flexDirection = juce::FlexBox::Direction::column;
+    flexBox.flexWrap = juce::FlexBox::Wrap::noWrap;
+    flexBox.alignContent = juce::FlexBox::AlignContent::flexStart;
+    flexBox.alignItems = juce::FlexBox::AlignItems::flexStart;
+    flexBox.justifyContent = juce::FlexBox::JustifyContent::spaceAround;
+
+    setViewedComponent (&content, false);
+}
+
+FormViewport::~FormViewport()
+{
+    flexBox.items.clear();
+    cells.clear (true);
+    setViewedComponent (nullptr, false);
+}
+
+//==============================================================================
+void FormViewport::addNewCell (juce::Component* cell)
+{
+    jassert (cell != nullptr && ! cells.contains (cell));
+
+    if (cell == nullptr || cells.contains (cell))
+        return;
+
+    cell->setComponentID (juce::String (cells.size()));
+    content.addAndMakeVisible (cell);
+    cells.add (cell);
+
+    // The newest row gets the lowest order value, so the column shows it first.
+    flexBox.items.add (juce::FlexItem ((float) cell->getWidth(), (float) cell->getHeight(), *cell)
+                           .withMargin ((float) cellMargin)
+                           .withOrder (-cells.size()));
+
+    resized();
+}
+
+int FormViewport::getNumCells() const noexcept
+{
+    return cells.size();
+}
+
+void FormViewport::removeCell (juce::Component* cell)
+{
+    if (cell != nullptr && cells.contains (cell))
+    {
+        content.removeChildComponent (cell);
+
+        for (int i = flexBox.items.size(); --i >= 0;)
+            if (flexBox.items.getReference (i).associatedComponent == cell)
+                flexBox.items.remove (i);
+
+        cells.removeObject (cell, true);
+    }
+
+    resized();
+}
+
+void FormViewport::clearCells()
+{
+    content.removeAllChildren();
+    flexBox.items.clear();
+    cells.clear (true);
+
+    resized();
+}
+
+juce::Component* FormViewport::getCell (int index) const noexcept
+{
+    return cells[index];
+}
+
+//==============================================================================
+void FormViewport::paint (juce::Graphics& g)
+{
+    g.setColour (ZARN_BLACK);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 7.0f);
+}
+
+void FormViewport::resized()
+{
+    int total = 0;
+
+    for (auto* cell : cells)
+        total += cell->getHeight() + 2 * cellMargin;
+
+    const auto contentWidth = juce::jmax (0, getWidth() - cellMargin);
+
+    content.setSize (contentWidth, total);
+
+    // Every change of the list starts again at its top.
+    setViewPosition (0, 0);
+    juce::Viewport::resized();
+
+    flexBox.performLayout (juce::Rectangle<int> (0, 0, contentWidth, total));
+}

@@ -3,12 +3,46 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 //==============================================================================
-/** The plug-in's look-and-feel: the form's colours and the embedded UI font. */
+/** The plug-in's look-and-feel: the form's colours, the embedded UI font,
+    rounder buttons without outline, black alert icons and flat orange and
+    black tabs.
+*/
 class ZarnTheme final : public juce::LookAndFeel_V4
 {
 public:
     ZarnTheme();
     ~ZarnTheme() override;
+
+    //==============================================================================
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool isMouseOverButton, bool isButtonDown) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
+                           bool isMouseOverButton, bool isButtonDown) override;
+
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+    juce::Font getAlertWindowFont() override;
+
+    juce::Font getPopupMenuFont() override;
+
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    juce::Label* createComboBoxTextBox (juce::ComboBox&) override;
+
+    juce::Font getLabelFont (juce::Label&) override;
+
+    void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    void drawTabButtonText (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    void drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics&) override;
+    void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
+
+    //==============================================================================
+    /** Resolves the default sans-serif face and the UI font's family to the
+        embedded typeface: it is made from memory, so the system's font list
+        does not know it.
+    */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarnTheme)

@@ -502,6 +502,10 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, juce::StringArray li
         return page;
     }
 
+    // Both measures depend only on the options, which hold for the whole call.
+    const auto emptyLineHeight = measure (options.regularFont, "Lorem Ipsum", options.textSize).height;
+    const auto lineHeight = (int) measure (options.boldFont, "LOREM IPSUM", options.textSize).height;
+
     auto* context = writer.StartPageContentContext (page);
 
     // Wrapping inserts lines, so the length is read afresh on every pass.
@@ -531,8 +535,7 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, juce::StringArray li
 
         if (label.isEmpty() && value.isEmpty())
         {
-            const auto height = measure (options.regularFont, "Lorem Ipsum", options.textSize).height;
-            y = (int) (y - emptyLineFactor * height);
+            y = (int) (y - emptyLineFactor * emptyLineHeight);
             continue;
         }
 
@@ -566,8 +569,7 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, juce::StringArray li
                 writeText (*context, x, y, value, options.regularFont, options.textSize);
         }
 
-        const auto advance = (int) measure (options.boldFont, "LOREM IPSUM", options.textSize).height;
-        y = (int) (y - lineAdvanceFactor * advance);
+        y = (int) (y - lineAdvanceFactor * lineHeight);
 
         if (y <= pageBreakY)
         {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+//==============================================================================
+/**
+    The form's drop-down choice.
+
+    Its list always starts with "- no choice -" (id -99) and a separator, so the
+    creator's n-th choice has item index n + 1. While no value is present it shows
+    its placeholder as its text, in a dimmer colour; picking "- no choice -" brings
+    the placeholder back.
+*/
+class FormComboBox final : public juce::ComboBox
+{
+public:
+    FormComboBox();
+    ~FormComboBox() override;
+
+    static constexpr int noChoiceId = -99;
+    static constexpr const char* noChoiceText = "- no choice -";
+
+    //==============================================================================
+    /** Shows a stored value (selecting the choice of that text, if any), or the
+        placeholder when the value is empty. */
+    void populate (const juce::String& value);
+
+    /** Shows the placeholder. */
+    void clear();
+
+    /** Stores the caption; shows it unless a value is shown. */
+    void setPlaceholder (juce::String newPlaceholder);
+
+    const juce::String& getPlaceholder() const noexcept     { return placeholder; }
+
+    /** True when the shown text is neither empty, the placeholder nor "- no choice -". */
+    bool hasInput() const;
+
+    //==============================================================================
+    /** @internal */
+    void paintOverChildren (juce::Graphics&) override;
+    /** @internal */
+    void valueChanged (juce::Value&) override;
+
+private:
+    //==============================================================================
+    juce::String placeholder;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormComboBox)
+};

@@ -1,1 +1,218 @@
+#include "PluginEditor.h"
 
+#include "ContributorCell.h"
+#include "RinFile.h"
+#include "SongwriterCell.h"
+#include "report/CreditsReport.h"
+
+#include <iostream>
+
+namespace
+{
+    const char* const loginPageAddress = "https://zarnwave.com/login";
+
+    const char* const unableToWriteMessage = "Unable to write file. You may not have permission to access the folder or the path was corrupt.";
+
+    using EditorPointer = juce::Component::SafePointer<TalvenorAudioProcessorEditor>;
+
+    void writeToStandardOutput (const juce::String& text)
+    {
+        std::cout << text << "\n" << std::flush;
+    }
+
+    /** Refills the form from the current document: the export's preparation
+        deletes elements that widgets are bound to. */
+    void refill (TalvenorAudioProcessorEditor& editor, TalvenorAudioProcessor& processor)
+    {
+        const juce::ScopedLock sl (processor.getDocumentLock());
+        editor.populateForm();
+    }
+
+    //==============================================================================
+    // Every modal call below may return after the host closed the editor or
+    // restored another document: the editor is checked through a SafePointer,
+    // and the document is fetched from the processor only after the dialogs.
+    void exportDocument (TalvenorAudioProcessorEditor& editor, TalvenorAudioProcessor& processor)
+    {
+        EditorPointer safeEditor (&editor);
+
+        const auto problems = editor.validateForm();
+
+        if (! problems.isEmpty())
+        {
+            editor.getUserPrompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Invalid Form",
+                                                 "- " + problems.joinIntoString ("\n- "));
+            return;
+        }
+
+        const auto format = editor.getUserPrompts().askThreeWay ("Export Document", "What format would you like to export in?",
+                                                                 "RIN/XML", "PDF", {});
+
+        if (safeEditor == nullptr || (format != 1 && format != 2))
+            return;
+
+        const auto chosen = editor.getUserPrompts().chooseFileToSave ("Save File");
+
+        if (safeEditor == nullptr || chosen == juce::File())
+            return;
+
+        const bool asPdf = format == 2;
+        const auto target = chosen.withFileExtension (asPdf ? ".pdf" : ".rin");
+        juce::String fileText;
+        bool written = false;
+
+        {
+            const juce::ScopedLock sl (processor.getDocumentLock());
+            auto* document = processor.getDocument();
+            document->readyDocumentForExport (target);
+
+            if (asPdf)
+            {
+                written = writePDF (target, document);
+            }
+            else
+            {
+                fileText = RinFile::createFileText (*document);
+                written = RinFile::write (target, fileText);
+            }
+        }
+
+        if (written)
+            editor.getUserPrompts().showMessage (juce::MessageBoxIconType::InfoIcon, "Export Complete",
+                                                 "Wrote document to " + target.getFileName());
+        else
+            editor.getUserPrompts().showMessage (juce::MessageBoxIconType::WarningIcon, "ERROR", unableToWriteMessage);
+
+        if (written && ! asPdf)
+            writeToStandardOutput (fileText);
+
+        if (safeEditor != nullptr)
+            refill (editor, processor);
+    }
+
+    void dumpDocument (TalvenorAudioProcessor& processor)
+    {
+        juce::String text;
+
+        {
+            const juce::ScopedLock sl (processor.getDocumentLock());
+            text = RinFile::createWriterText (*processor.getDocument());
+        }
+
+        writeToStandardOutput (text);
+    }
+
+    void importDocument (TalvenorAudioProcessorEditor& editor, TalvenorAudioProcessor& processor)
+    {
+        EditorPointer safeEditor (&editor);
+
+        const auto file = editor.getUserPrompts().chooseFileToOpen ("Open File", {});
+
+        if (safeEditor == nullptr || file == juce::File())
+            return;
+
+        auto result = RinFile::import (file);
+
+        // A file that cannot be imported costs nothing: the current document
+        // and the form stay as they are.
+        if (result.document == nullptr)
+        {
+            editor.getUserPrompts().showMessage (juce::MessageBoxIconType::WarningIcon, "ERROR", result.errorMessage);
+
+            if (result.parserError.isNotEmpty())
+                writeToStandardOutput (result.parserError);
+
+            return;
+        }
+
+        if (result.fromAnotherCreator)
+        {
+            editor.getUserPrompts().showMessage (juce::MessageBoxIconType::WarningIcon, "WARNING",
+                                                 "This imported file originates from another software. Its structure is not "
+                                                 "guaranteed to be valid and may not conform to the RIN specification.");
+
+            if (safeEditor == nullptr)
+                return;
+        }
+
+        const juce::ScopedLock sl (processor.getDocumentLock());
+        processor.setDocument (std::move (result.document));
+        editor.populateForm();
+    }
+}
+
+//==============================================================================
+void TalvenorAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
+{
+    const auto* control = event.eventComponent;
+
+    if (control == &newTabButton)
+    {
+        if (tabBar.getNumTabs() <= 5)
+            newSession();
+    }
+    else if (control == &songwriterListTitle)
+    {
+        newSongwriter();
+    }
+    else if (control == &contributorListTitle)
+    {
+        newContributor();
+    }
+    else if (control == &importButton)
+    {
+        importDocument (*this, processorRef);
+    }
+    else if (control == &exportButton)
+    {
+        if (event.mods.isCommandDown())
+            dumpDocument (processorRef);
+        else
+            exportDocument (*this, processorRef);
+    }
+    else if (control == &removeSessionButton)
+    {
+        removeSession();
+    }
+    else if (control == &logoButton)
+    {
+        juce::URL (loginPageAddress).launchInDefaultBrowser();
+    }
+}
+
+juce::StringArray TalvenorAudioProcessorEditor::validateForm()
+{
+    juce::StringArray messages;
+
+    const auto requireInput = [&messages] (const FormField& field, const char* message)
+    {
+        if (! field.hasInput())
+            messages.add (message);
+    };
+
+    const auto requirePattern = [&messages] (FormField& field, const char* message)
+    {
+        if (! field.validateInput())
+            messages.add (message);
+    };
+
+    requireInput (projectArtist, "Project artist is required");
+    requireInput (projectTitle, "Project title is required");
+    requireInput (projectLabel, "Project label is required");
+    requireInput (recordingTitle, "Recording title is required");
+    requirePattern (recordingDuration, "Invalid recording duration, format as HH:MM:SS");
+    requirePattern (recordingIsrc, "Recording ISRC is invalid");
+    requirePattern (sessionName, "Invalid session date, format as YYYY-MM-DD");
+
+    // Both lists hold only their own kind of row, walked in order of addition;
+    // the contributor list shows the current session's contributors only.
+    for (int i = 0; i < songwriterList.getNumCells(); ++i)
+        if (auto* row = dynamic_cast<SongwriterCell*> (songwriterList.getCell (i)))
+            messages.addArray (row->validateCell());
+
+    for (int i = 0; i < contributorList.getNumCells(); ++i)
+        if (auto* row = dynamic_cast<ContributorCell*> (contributorList.getCell (i)))
+            messages.addArray (row->validateCell());
+
+    return messages;
+}

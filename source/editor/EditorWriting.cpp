@@ -1,1 +1,146 @@
+#include "PluginEditor.h"
 
+#include "../XmlAccess.h"
+#include "ContributorCell.h"
+#include "SongwriterCell.h"
+
+//==============================================================================
+void TalvenorAudioProcessorEditor::writeBoundValue (juce::Component& component, const juce::String& value)
+{
+    if (populating)
+        return;
+
+    auto* node = boundNode (component);
+
+    if (node == nullptr)
+        return;
+
+    // An invalid text stays on screen, red; the document keeps its old value.
+    if (auto* field = dynamic_cast<FormField*> (&component))
+        if (! field->validateInput())
+            return;
+
+    if (node->isTextElement())
+        node->setText (value);
+}
+
+//==============================================================================
+void TalvenorAudioProcessorEditor::labelTextChanged (juce::Label* label)
+{
+    auto* field = dynamic_cast<FormField*> (label);
+
+    if (field == nullptr)
+        return;
+
+    const juce::ScopedLock sl (processorRef.getDocumentLock());
+
+    const auto text = field->getText (false);
+
+    if (! field->hasInput())
+    {
+        writeBoundValue (*field, {});
+    }
+    else if (field == &recordingDuration)
+    {
+        const auto value = ("PT" + text + "S").replaceFirstOccurrenceOf (":", "H")
+                                              .replaceFirstOccurrenceOf (":", "M");
+        writeBoundValue (*field, value);
+    }
+    else if (field == &sessionName)
+    {
+        writeBoundValue (*field, text.contains ("T") ? text : text + "T00:00:00");
+        updateSessionTitles();
+    }
+    else
+    {
+        writeBoundValue (*field, text);
+    }
+}
+
+void TalvenorAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    auto* box = dynamic_cast<FormComboBox*> (comboBox);
+
+    if (box == nullptr)
+        return;
+
+    const juce::ScopedLock sl (processorRef.getDocumentLock());
+
+    const auto text = box->getText();
+
+    // A contributor's instrument is only kept while its role is "Musician".
+    if (auto* row = dynamic_cast<ContributorCell*> (box->getParentComponent());
+        row != nullptr && box->getName().contains ("Contributor Role"))
+    {
+        const auto name = box->getName();
+        auto& instrument = name.endsWith ("2") ? row->instrumentBox2
+                         : name.endsWith ("3") ? row->instrumentBox3
+                         : name.endsWith ("4") ? row->instrumentBox4
+                                               : row->instrumentBox1;
+
+        if (box->hasInput() && text == "Musician")
+        {
+            instrument.setEnabled (true);
+        }
+        else
+        {
+            instrument.setEnabled (false);
+            instrument.clear();
+            writeBoundValue (instrument, {});
+        }
+    }
+
+    if (! box->hasInput())
+    {
+        writeBoundValue (*box, {});
+        return;
+    }
+
+    if (box == &sessionType)
+    {
+        writeBoundValue (*box, text);
+        updateSessionTitles();
+        return;
+    }
+
+    if (box == &sessionBitDepth)   { writeBoundValue (*box, text.replace ("-bit", {})); return; }
+    if (box == &sessionSampleRate) { writeBoundValue (*box, text.replace ("kHz", {}));  return; }
+    if (box == &sessionFrameRate)  { writeBoundValue (*box, text.replace ("fps", {}));  return; }
+
+    // The data carrier is the document's, but whether it is analog belongs to
+    // the session being edited.
+    if (box == &sessionDataCarrier)
+        if (auto* session = getCurrentSession())
+            if (auto* flag = accessTextElement (session, "IsAnalogSession"); flag->isTextElement())
+                flag->setText (text.contains ("Analog") ? "true" : "false");
+
+    if (auto* table = boundTable (*box))
+    {
+        const auto row = box->getSelectedItemIndex() - 1;
+        writeBoundValue (*box, juce::isPositiveAndBelow (row, table->size()) ? (*table)[row] : juce::String());
+        return;
+    }
+
+    writeBoundValue (*box, text);
+}
+
+void TalvenorAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    // The removals ask first and take the lock themselves, never across the box.
+    if (auto* songwriter = dynamic_cast<SongwriterCell*> (button->getParentComponent());
+        songwriter != nullptr && button->getName() == "Remove Songwriter Button")
+    {
+        removeSongwriter (songwriter);
+        return;
+    }
+
+    if (auto* contributor = dynamic_cast<ContributorCell*> (button->getParentComponent());
+        contributor != nullptr && button->getName() == "Remove Contributor Button")
+    {
+        removeContributor (contributor);
+        return;
+    }
+
+    const juce::ScopedLock sl (processorRef.getDocumentLock());
+    writeBoundValue (*button, button->getToggleState() ? "true" : "false");
+}

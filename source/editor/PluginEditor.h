@@ -1,0 +1,161 @@
+#pragma once
+
+#include "../PluginProcessor.h"
+#include "FormComboBox.h"
+#include "FormField.h"
+#include "FormViewport.h"
+#include "UserPrompts.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class SongwriterCell;
+class ContributorCell;
+
+//==============================================================================
+/** The credits form. Every widget that shows a value of the document is bound
+    to the node that holds it (component property XML_REF) and writes its edits
+    straight into that node; the editor keeps no model of its own.
+
+    Every entry point that reads or changes the document holds the processor's
+    document lock while it works, and never across a modal loop. */
+class TalvenorAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                           public juce::Label::Listener,
+                                           public juce::ComboBox::Listener,
+                                           public juce::Button::Listener,
+                                           public juce::ChangeListener
+{
+public:
+    explicit TalvenorAudioProcessorEditor (TalvenorAudioProcessor& processorToEdit);
+    ~TalvenorAudioProcessorEditor() override;
+
+    //==============================================================================
+    void mouseUp (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void labelTextChanged (juce::Label* label) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void buttonClicked (juce::Button* button) override;
+
+    //==============================================================================
+    /** The current document's ProjectList/Project, ResourceList/SoundRecording and
+        MusicalWorkList/MusicalWork, created when missing; never null. Valid only
+        until the processor replaces its document. */
+    juce::XmlElement* getCurrentProject();
+    juce::XmlElement* getCurrentSoundRecording();
+    juce::XmlElement* getCurrentMusicalWork();
+
+    //==============================================================================
+    /** Clears the form and fills and binds every widget anew from the
+        processor's current document. */
+    void populateForm();
+
+    /** Empties and unbinds the session widgets and the contributor rows; with
+        clearTabs also removes every session tab. */
+    void clearForm (bool clearTabs);
+
+    void populateSession();
+    void populateSongwriters();
+    void populateContributors();
+
+    /** Titles every tab with its session's type (or "New Session") and date. */
+    void updateSessionTitles();
+
+    //==============================================================================
+    void newSession();
+    void newSongwriter();
+    void newContributor();
+
+    /** Each asks for confirmation first; the row must belong to this editor. */
+    void removeSession();
+    void removeSongwriter (SongwriterCell* row);
+    void removeContributor (ContributorCell* row);
+
+    //==============================================================================
+    /** The messages of every check of the form that fails; empty when valid. */
+    juce::StringArray validateForm();
+
+    /** Replaces the seam through which every box and dialog is shown. */
+    void setUserPrompts (std::unique_ptr<UserPrompts> newPrompts);
+    UserPrompts& getUserPrompts() noexcept                   { return *prompts; }
+
+    //==============================================================================
+    /** Binding of a widget (or row, or tab button) to a node of the document. */
+    static void bindNode (juce::Component& component, juce::XmlElement* node);
+    static void unbindNode (juce::Component& component);
+    static juce::XmlElement* boundNode (const juce::Component& component);
+
+    /** The code table of a coded combo box (AVS_REF), or null. */
+    static void bindTable (juce::Component& component, const juce::StringArray& table);
+    static const juce::StringArray* boundTable (const juce::Component& component);
+
+private:
+    //==============================================================================
+    /** The Session bound to the current tab, or null when there is no tab. */
+    juce::XmlElement* getCurrentSession() const;
+
+    /** The root's first child tagged tag, appended when missing. */
+    juce::XmlElement* findOrCreateList (const juce::String& tag);
+
+    /** parent's first child tagged tag, appended empty when missing. */
+    static juce::XmlElement* findOrAppendChild (juce::XmlElement& parent, const juce::String& tag);
+
+    void writeBoundValue (juce::Component& component, const juce::String& value);
+
+    /** The text of a value node; empty for a node that is not text. */
+    static juce::String valueText (const juce::XmlElement* node);
+
+    /** A stored date up to its first "T" (either case): the form shows no time. */
+    static juce::String dateOnly (const juce::String& storedDate);
+
+    // Each shows a node's value in its widget by the widget's conversion and binds it.
+    void showText (FormField& field, juce::XmlElement* node);
+    void showText (FormComboBox& box, juce::XmlElement* node);
+    void showWithUnit (FormComboBox& box, juce::XmlElement* node, const juce::String& unit);
+    void showCode (FormComboBox& box, juce::XmlElement* node, const juce::StringArray& table);
+    void showToggle (juce::ToggleButton& toggle, juce::XmlElement* node);
+
+    void bindLabelParty();
+    void addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference);
+    void addContributorRow (juce::XmlElement& party, juce::XmlElement& reference);
+    void bindPartyFields (juce::XmlElement& party, FormField& name, FormField& isni,
+                          FormField& publisher, FormField& pro);
+
+    /** True when the work, a session or the project's label still refers to reference. */
+    bool isPartyReferenced (const juce::String& reference) const;
+
+    void addWidget (juce::Component& widget, const juce::String& name, int width, int height,
+                    juce::FlexBox* box);
+
+    //==============================================================================
+    bool populating = true;
+
+    FormField projectArtist, projectTitle, projectLabel, projectComments, projectId;
+    juce::TabbedButtonBar tabBar { juce::TabbedButtonBar::TabsAtTop };
+    juce::Component newTabButton;
+    FormField recordingTitle, recordingSubtitle, recordingDuration, recordingIsrc, recordingComments;
+    juce::ToggleButton recordingContainsSamples;
+    FormViewport songwriterList;
+    FormField sessionName, sessionVenue, sessionRoom, sessionLocation;
+    FormComboBox sessionBitDepth, sessionSampleRate, sessionType, sessionCountry, sessionFrameRate, sessionDataCarrier;
+    juce::ToggleButton sessionDropFrame;
+    FormViewport contributorList;
+    FormField sessionComments;
+    juce::Component buttonGroup;
+    juce::TextButton importButton, exportButton, removeSessionButton;
+    juce::Label versionLabel;
+    juce::ImageButton logoButton;
+    juce::FlexBox projectBox, recordingBox, sessionBox, footerBox;
+    juce::Label contributorListTitle, songwriterListTitle;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    TalvenorAudioProcessor& processorRef;
+    std::unique_ptr<UserPrompts> prompts;
+
+    // The Session the session widgets are bound to: a tab change that selects
+    // it again (the tab bar notifies after every refill) needs no second fill.
+    juce::XmlElement* sessionShown = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TalvenorAudioProcessorEditor)
+};

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "PluginProcessor.h"
+#include "ScriptedPrompts.h"
+#include "TestHelpers.h"
+#include "editor/ContributorCell.h"
+#include "editor/PluginEditor.h"
+#include "editor/SongwriterCell.h"
+
+#include <stdexcept>
+
+namespace testing_helpers
+{
+    /** A processor whose editor is open, made as a host makes it, with scripted
+        prompts. The document can be given as XML text. */
+    struct OpenEditor
+    {
+        explicit OpenEditor (const juce::String& documentXml = {})
+        {
+            if (documentXml.isNotEmpty())
+            {
+                auto parsed = juce::parseXML (documentXml);
+
+                if (parsed == nullptr)
+                    throw std::runtime_error ("unparsable test document");
+
+                processor.setDocument (std::make_unique<RINDocument> (parsed.get()));
+            }
+
+            open();
+        }
+
+        ~OpenEditor()
+        {
+            close();
+        }
+
+        /** On screen (under Xvfb), so that text editors can take the focus. */
+        void open()
+        {
+            editor.reset (dynamic_cast<TalvenorAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+
+            if (editor == nullptr)
+                throw std::runtime_error ("the processor made no Talvenor editor");
+
+            prompts = installScriptedPrompts (*editor);
+            editor->setVisible (true);
+            editor->addToDesktop (0);
+        }
+
+        /** Closes the window as a host does. */
+        void close()
+        {
+            if (editor != nullptr)
+                processor.editorBeingDeleted (editor.get());
+
+            editor.reset();
+        }
+
+        template <typename ComponentType = juce::Component>
+        ComponentType& widget (const juce::String& name) const
+        {
+            if (auto* found = dynamic_cast<ComponentType*> (findChildByName (*editor, name)))
+                return *found;
+
+            throw std::runtime_error (("no widget " + name).toStdString());
+        }
+
+        juce::TabbedButtonBar& tabs() const     { return widget<juce::TabbedButtonBar> ("Tab Bar"); }
+        FormViewport& songwriters() const       { return widget<FormViewport> ("Recording Viewport"); }
+        FormViewport& contributors() const      { return widget<FormViewport> ("Contributor Viewport"); }
+
+        SongwriterCell& songwriterRow (int index) const
+        {
+            if (auto* row = dynamic_cast<SongwriterCell*> (songwriters().getCell (index)))
+                return *row;
+
+            throw std::runtime_error ("no songwriter row");
+        }
+
+        ContributorCell& contributorRow (int index) const
+        {
+            if (auto* row = dynamic_cast<ContributorCell*> (contributors().getCell (index)))
+                return *row;
+
+            throw std::runtime_error ("no contributor row");
+        }
+
+        juce::XmlElement& document() const      { return *processor.getDocument(); }
+
+        /** Selects a tab as a click does and waits for the session to be shown. */
+        void selectTab (int index)
+        {
+            tabs().setCurrentTabIndex (index, true);
+            pumpMessages();
+        }
+
+        ScopedTemporaryHome home;
+        TalvenorAudioProcessor processor;
+        std::unique_ptr<TalvenorAudioProcessorEditor> editor;
+        std::shared_ptr<PromptScript> prompts;
+    };
+
+    /** The element at a path of tags below parent ("SessionList/Session/BitDepth"),
+        or null. */
+    inline juce::XmlElement* elementAt (const juce::XmlElement& parent, const juce::String& path)
+    {
+        auto* element = const_cast<juce::XmlElement*> (&parent);
+
+        for (auto& tag : juce::StringArray::fromTokens (path, "/", {}))
+            if (element != nullptr)
+                element = element->getChildByName (tag);
+
+        return element;
+    }
+
+    /** The text under that path, or "<missing>". */
+    inline juce::String textAt (const juce::XmlElement& parent, const juce::String& path)
+    {
+        if (auto* element = elementAt (parent, path))
+            return element->getAllSubText();
+
+        return "<missing>";
+    }
+
+    /** The tags of an element's child elements, in order. */
+    inline juce::StringArray childTags (const juce::XmlElement& element)
+    {
+        juce::StringArray tags;
+
+        for (auto* child : element.getChildIterator())
+            if (! child->isTextElement())
+                tags.add (child->getTagName());
+
+        return tags;
+    }
+
+    /** What a value widget shows: a text, or "on"/"off" for a toggle. */
+    inline juce::String shownText (juce::Component& widget)
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (&widget))
+            return label->getText();
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&widget))
+            return box->getText();
+
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&widget))
+            return toggle->getToggleState() ? "on" : "off";
+
+        return "<not a value widget>";
+    }
+
+    inline juce::String today()
+    {
+        return juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
+    }
+}

@@ -125,8 +125,9 @@ TEST (EditorWriting, aCommittedCaptionCountsAsNoInputAndEmptiesTheValue)
         type (field, juce::String (name) == "Project Artist" ? "Band" : "00:01:00");
         ASSERT_NE (textAt (open.document(), path), "") << name;
 
-        field.setText (field.getPlaceholder(), juce::sendNotification);
+        type (field, field.getPlaceholder());
         EXPECT_EQ (textAt (open.document(), path), "") << name;
+        EXPECT_FALSE (field.hasInput()) << name;
     }
 }
 

@@ -189,9 +189,10 @@ void FormField::editorAboutToBeHidden (juce::TextEditor* textEditor)
     }
     else if (trimmed == placeholder)
     {
-        // The caption itself (for instance restored by the escape key) is no value.
+        // The caption itself (for instance restored by the escape key) is no value;
+        // replacing a value by it is an edit that the listeners must hear of.
         textEditor->setText (placeholder, false);
-        setText (placeholder, juce::dontSendNotification);
+        setText (placeholder, juce::sendNotification);
         inputEntered = false;
         setColour (textColourId, ZARN_MID_GREY);
     }

@@ -1,25 +1,9 @@
 #include "ContributorCell.h"
 
-#include "ZarnConstants.h"
+#include "RowParts.h"
 #include "ZarnTables.h"
 
-namespace
-{
-    template <typename Widget>
-    void setUpWidget (Widget& widget, const char* name, const char* caption, const char* tooltip)
-    {
-        widget.setName (name);
-        widget.setSize (125, 25);
-        widget.setPlaceholder (caption);
-        widget.setTooltip (tooltip);
-    }
-
-    void addFlexItem (juce::FlexBox& flexBox, juce::Component& widget)
-    {
-        flexBox.items.add (juce::FlexItem ((float) widget.getWidth(), (float) widget.getHeight(), widget)
-                               .withMargin (8.0f));
-    }
-}
+using namespace RowParts;
 
 //==============================================================================
 ContributorCell::ContributorCell()
@@ -75,13 +59,8 @@ ContributorCell::ContributorCell()
         addFlexItem (flexBox, *box);
     }
 
-    removeButton.setName ("Remove Contributor Button");
-    removeButton.setSize (125, 25);
-    removeButton.setTopLeftPosition (347, 170);
-    removeButton.setButtonText ("Remove Contributor");
-    removeButton.setTooltip ("Remove this contributor from the session");
-    removeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentWhite);
-    removeButton.setColour (juce::TextButton::textColourOffId, juce::Colours::red);
+    setUpRemoveButton (removeButton, "Remove Contributor Button", "Remove Contributor",
+                       "Remove this contributor from the session", { 347, 170 });
     addAndMakeVisible (removeButton);
 
     setSize (480, 200);
@@ -92,24 +71,16 @@ ContributorCell::~ContributorCell() = default;
 //==============================================================================
 juce::StringArray ContributorCell::validateCell()
 {
-    const auto name = nameField.hasInput() ? nameField.getText() : juce::String ("Contributor");
-
-    juce::StringArray messages;
-
-    if (! isniField.validateInput())
-        messages.add (name + " has an invalid ISNI");
-
-    return messages;
+    return validateIsni (nameField, isniField, "Contributor");
 }
 
 //==============================================================================
 void ContributorCell::paint (juce::Graphics& g)
 {
-    g.setColour (ZARN_DARK_GREY);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 7.0f);
+    paintBackground (g, *this);
 }
 
 void ContributorCell::resized()
 {
-    flexBox.performLayout (juce::Rectangle<int> (8, 8, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 32)));
+    flexBox.performLayout (layoutArea (*this));
 }

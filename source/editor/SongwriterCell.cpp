@@ -1,25 +1,9 @@
 #include "SongwriterCell.h"
 
-#include "ZarnConstants.h"
+#include "RowParts.h"
 #include "ZarnTables.h"
 
-namespace
-{
-    template <typename Widget>
-    void setUpWidget (Widget& widget, const char* name, const char* caption, const char* tooltip)
-    {
-        widget.setName (name);
-        widget.setSize (125, 25);
-        widget.setPlaceholder (caption);
-        widget.setTooltip (tooltip);
-    }
-
-    void addFlexItem (juce::FlexBox& flexBox, juce::Component& widget)
-    {
-        flexBox.items.add (juce::FlexItem ((float) widget.getWidth(), (float) widget.getHeight(), widget)
-                               .withMargin (8.0f));
-    }
-}
+using namespace RowParts;
 
 //==============================================================================
 SongwriterCell::SongwriterCell()
@@ -52,13 +36,8 @@ SongwriterCell::SongwriterCell()
     addAndMakeVisible (proField);
     addFlexItem (flexBox, proField);
 
-    removeButton.setName ("Remove Songwriter Button");
-    removeButton.setSize (125, 25);
-    removeButton.setTopLeftPosition (649, 42);
-    removeButton.setButtonText ("Remove Songwriter");
-    removeButton.setTooltip ("Remove this songwriter from the project");
-    removeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentWhite);
-    removeButton.setColour (juce::TextButton::textColourOffId, juce::Colours::red);
+    setUpRemoveButton (removeButton, "Remove Songwriter Button", "Remove Songwriter",
+                       "Remove this songwriter from the project", { 649, 42 });
     addAndMakeVisible (removeButton);
 
     setSize (784, 72);
@@ -69,24 +48,16 @@ SongwriterCell::~SongwriterCell() = default;
 //==============================================================================
 juce::StringArray SongwriterCell::validateCell()
 {
-    const auto name = nameField.hasInput() ? nameField.getText() : juce::String ("Songwriter");
-
-    juce::StringArray messages;
-
-    if (! isniField.validateInput())
-        messages.add (name + " has an invalid ISNI");
-
-    return messages;
+    return validateIsni (nameField, isniField, "Songwriter");
 }
 
 //==============================================================================
 void SongwriterCell::paint (juce::Graphics& g)
 {
-    g.setColour (ZARN_DARK_GREY);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 7.0f);
+    paintBackground (g, *this);
 }
 
 void SongwriterCell::resized()
 {
-    flexBox.performLayout (juce::Rectangle<int> (8, 8, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 32)));
+    flexBox.performLayout (layoutArea (*this));
 }

@@ -284,6 +284,26 @@ bool TalvenorAudioProcessorEditor::isPartyReferenced (const juce::String& refere
     return false;
 }
 
+void TalvenorAudioProcessorEditor::removePartyReference (juce::XmlElement& owner, const juce::String& referenceTag,
+                                                         juce::XmlElement& party, juce::XmlElement& parties)
+{
+    const auto reference = valueText (accessTextElement (&party, "PartyReference"));
+
+    for (auto* contributor : owner.getChildWithTagNameIterator ("ContributorReference"))
+    {
+        if (valueText (accessTextElement (contributor, referenceTag)) == reference)
+        {
+            owner.removeChildElement (contributor, true);
+            break;
+        }
+    }
+
+    // Another reference to the same party keeps it, or that reference would
+    // point at nothing.
+    if (! isPartyReferenced (reference))
+        parties.removeChildElement (&party, true);
+}
+
 void TalvenorAudioProcessorEditor::removeSongwriter (SongwriterCell* row)
 {
     if (row == nullptr)
@@ -307,23 +327,7 @@ void TalvenorAudioProcessorEditor::removeSongwriter (SongwriterCell* row)
     if (party == nullptr || ! parties->containsChildElement (party))
         return;
 
-    const auto reference = valueText (accessTextElement (party, "PartyReference"));
-    auto* work = getCurrentMusicalWork();
-
-    for (auto* contributor : work->getChildWithTagNameIterator ("ContributorReference"))
-    {
-        if (valueText (accessTextElement (contributor, "MusicalWorkContributorReference")) == reference)
-        {
-            work->removeChildElement (contributor, true);
-            break;
-        }
-    }
-
-    // Another reference to the same party keeps it, or that reference would
-    // point at nothing.
-    if (! isPartyReferenced (reference))
-        parties->removeChildElement (party, true);
-
+    removePartyReference (*getCurrentMusicalWork(), "MusicalWorkContributorReference", *party, *parties);
     songwriterList.removeCell (row);
 }
 
@@ -353,20 +357,7 @@ void TalvenorAudioProcessorEditor::removeContributor (ContributorCell* row)
         || ! findOrCreateList ("SessionList")->containsChildElement (session))
         return;
 
-    const auto reference = valueText (accessTextElement (party, "PartyReference"));
-
-    for (auto* contributor : session->getChildWithTagNameIterator ("ContributorReference"))
-    {
-        if (valueText (accessTextElement (contributor, "SessionContributorReference")) == reference)
-        {
-            session->removeChildElement (contributor, true);
-            break;
-        }
-    }
-
-    if (! isPartyReferenced (reference))
-        parties->removeChildElement (party, true);
-
+    removePartyReference (*session, "SessionContributorReference", *party, *parties);
     contributorList.removeCell (row);
 }
 

@@ -126,6 +126,11 @@ private:
     /** True when the work, a session or the project's label still refers to reference. */
     bool isPartyReferenced (const juce::String& reference) const;
 
+    /** Removes owner's first ContributorReference whose referenceTag names the
+        party, then the party itself unless something still refers to it. */
+    void removePartyReference (juce::XmlElement& owner, const juce::String& referenceTag,
+                               juce::XmlElement& party, juce::XmlElement& parties);
+
     void addWidget (juce::Component& widget, const juce::String& name, int width, int height,
                     juce::FlexBox* box);
 

@@ -184,13 +184,7 @@ void TalvenorAudioProcessorEditor::newSongwriter()
     auto* party = appendNewParty (*findOrCreateList ("PartyList"));
     bindNode (*row, party);
 
-    bindNode (row->isniField, textNodeOf (*party, "PartyId/ISNI"));
-    bindNode (row->nameField, textNodeOf (*party, "PartyName/FullName"));
-    bindNode (row->publisherField, textNodeOf (*party, "Publisher/CompanyName"));
-    bindNode (row->proField, textNodeOf (*party, "AuthorsSociety/CompanyName"));
-
-    for (auto* field : { &row->isniField, &row->nameField, &row->publisherField, &row->proField })
-        field->addListener (this);
+    bindPartyFields (*party, row->nameField, row->isniField, row->publisherField, row->proField);
 
     auto* reference = getCurrentMusicalWork()->createNewChildElement ("ContributorReference");
     addTextChild (*reference, "MusicalWorkContributorReference", readReference (*party, "PartyReference"));
@@ -219,13 +213,7 @@ void TalvenorAudioProcessorEditor::newContributor()
     auto* party = appendNewParty (*findOrCreateList ("PartyList"));
     bindNode (*row, party);
 
-    bindNode (row->isniField, textNodeOf (*party, "PartyId/ISNI"));
-    bindNode (row->nameField, textNodeOf (*party, "PartyName/FullName"));
-    bindNode (row->publisherField, textNodeOf (*party, "Publisher/CompanyName"));
-    bindNode (row->proField, textNodeOf (*party, "AuthorsSociety/CompanyName"));
-
-    for (auto* field : { &row->isniField, &row->nameField, &row->publisherField, &row->proField })
-        field->addListener (this);
+    bindPartyFields (*party, row->nameField, row->isniField, row->publisherField, row->proField);
 
     auto* reference = new juce::XmlElement ("ContributorReference");
     addTextChild (*reference, "SessionContributorReference", readReference (*party, "PartyReference"));

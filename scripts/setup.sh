@@ -13,6 +13,7 @@ packages=(
     libfreetype-dev zlib1g-dev libjpeg-dev libtiff-dev libpng-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfontconfig1-dev libasound2-dev
+    libexpat1-dev
     libgtest-dev libbenchmark-dev
     fonts-liberation
     xvfb xauth qpdf poppler-utils

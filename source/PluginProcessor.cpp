@@ -117,6 +117,8 @@ void TalvenorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Read without the lock: the current document is not touched until the
+    // new one is complete.
     auto parsed = SafeXml::readStateBlock (data, (size_t) juce::jmax (0, sizeInBytes));
 
     if (parsed.element == nullptr)
@@ -126,10 +128,11 @@ void TalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
     }
 
-    auto restored = std::make_unique<RINDocument> (parsed.element.get());
+    auto restored = std::make_unique<RINDocument> (std::move (*parsed.element));
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        const juce::ScopedLock sl (documentLock);
         setDocument (std::move (restored));
         refillOpenEditor();
         return;
@@ -149,13 +152,14 @@ void TalvenorAudioProcessor::setDocument (std::unique_ptr<RINDocument> newDocume
 {
     jassert (newDocument != nullptr);
 
+    const juce::ScopedLock sl (documentLock);
+
     if (newDocument == nullptr || newDocument.get() == document.get())
     {
         newDocument.release();
         return;
     }
 
-    const juce::ScopedLock sl (documentLock);
     document = std::move (newDocument);
 }
 
@@ -175,9 +179,11 @@ void TalvenorAudioProcessor::doMessageThreadWork()
     if (lookAndFeelPending.exchange (false))
         juce::LookAndFeel::setDefaultLookAndFeel (&theme);
 
-    refillOpenEditor();
-
+    // One hold for both: a restore on another thread in between would retire
+    // the document the editor has just been bound to, and the clear would
+    // free it under the editor.
     const juce::ScopedLock sl (documentLock);
+    refillOpenEditor();
     retiredDocuments.clear();
 }
 

@@ -103,3 +103,8 @@ RINDocument::RINDocument (const juce::XmlElement* source)
     : juce::XmlElement (*source)
 {
 }
+
+RINDocument::RINDocument (juce::XmlElement&& source) noexcept
+    : juce::XmlElement (std::move (source))
+{
+}

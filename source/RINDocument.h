@@ -21,6 +21,10 @@ public:
         whatever its tag. */
     explicit RINDocument (const juce::XmlElement* source);
 
+    /** Takes over source's tag, attributes and children without copying them;
+        source is left empty. */
+    explicit RINDocument (juce::XmlElement&& source) noexcept;
+
     /** Stamps the file header, makes sure the artist party exists and is the
         main artist, copies the recording title into the work and removes
         optional elements that hold nothing. */

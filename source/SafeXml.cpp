@@ -1,145 +1,436 @@
 #include "SafeXml.h"
 
+#include <expat.h>
+
+#include <string_view>
+#include <unordered_map>
+
 namespace SafeXml
 {
 namespace
 {
     constexpr juce::uint32 stateBlockMagic = 0x21324356;
 
-    //==============================================================================
-    bool startsWith (const char* p, const char* end, const char* prefix, bool ignoreCase = false)
+    juce::String tooLarge (size_t limit)
     {
-        for (; *prefix != 0; ++p, ++prefix)
+        return "the document is larger than " + juce::String ((juce::int64) (limit / (1024 * 1024))) + " MB";
+    }
+
+    void appendUtf8 (std::string& out, juce::uint32 c)
+    {
+        if (c < 0x80)
         {
-            if (p >= end)
-                return false;
-
-            const auto a = ignoreCase ? juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (unsigned char) *p) : (juce::juce_wchar) *p;
-            const auto b = ignoreCase ? juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) (unsigned char) *prefix) : (juce::juce_wchar) *prefix;
-
-            if (a != b)
-                return false;
+            out += (char) c;
         }
-
-        return true;
+        else if (c < 0x800)
+        {
+            out += (char) (0xc0 | (c >> 6));
+            out += (char) (0x80 | (c & 0x3f));
+        }
+        else if (c < 0x10000)
+        {
+            out += (char) (0xe0 | (c >> 12));
+            out += (char) (0x80 | ((c >> 6) & 0x3f));
+            out += (char) (0x80 | (c & 0x3f));
+        }
+        else
+        {
+            out += (char) (0xf0 | (c >> 18));
+            out += (char) (0x80 | ((c >> 12) & 0x3f));
+            out += (char) (0x80 | ((c >> 6) & 0x3f));
+            out += (char) (0x80 | (c & 0x3f));
+        }
     }
 
-    const char* skipPast (const char* p, const char* end, const char* terminator)
+    /** Decodes an attribute value as it stands in a start tag that the parser
+        has already found well-formed. */
+    juce::String decodeAttributeValue (const char* p, const char* end)
     {
-        const auto length = std::strlen (terminator);
-        const auto* found = std::search (p, end, terminator, terminator + length);
-        return found == end ? end : found + length;
-    }
-
-    /** Walks the markup the way the framework's reader does (comments, CDATA,
-        processing instructions, quoted attribute values) and refuses what the
-        reader cannot handle safely. Returns an error text, or an empty string. */
-    juce::String checkMarkup (const char* p, const char* end)
-    {
-        int depth = 0;
+        std::string out;
+        out.reserve ((size_t) (end - p));
 
         while (p < end)
         {
-            p = std::find (p, end, '<');
+            const auto* ampersand = std::find (p, end, '&');
+            out.append (p, ampersand);
+            p = ampersand;
 
             if (p == end)
                 break;
 
-            if (startsWith (p, end, "<!--"))
+            const auto* semicolon = std::find (p, end, ';');
+            const std::string_view reference (p + 1, (size_t) (semicolon - p - 1));
+            p = semicolon < end ? semicolon + 1 : end;
+
+            if (reference == "amp")        out += '&';
+            else if (reference == "lt")    out += '<';
+            else if (reference == "gt")    out += '>';
+            else if (reference == "quot")  out += '"';
+            else if (reference == "apos")  out += '\'';
+            else if (reference.size() > 1 && reference[0] == '#')
             {
-                p = skipPast (p + 4, end, "-->");
-                continue;
+                const bool hex = reference[1] == 'x';
+                juce::uint32 value = 0;
+
+                for (auto c : reference.substr (hex ? 2 : 1))
+                    value = value * (hex ? 16u : 10u) + (juce::uint32) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
+
+                appendUtf8 (out, value);
             }
-
-            if (startsWith (p, end, "<![CDATA["))
-            {
-                p = skipPast (p + 9, end, "]]>");
-                continue;
-            }
-
-            if (startsWith (p, end, "<!DOCTYPE", true) || startsWith (p, end, "<!ENTITY", true))
-                return "document type declarations are not supported";
-
-            if (startsWith (p, end, "<?"))
-            {
-                p = skipPast (p + 2, end, "?>");
-                continue;
-            }
-
-            if (startsWith (p, end, "</"))
-            {
-                depth = juce::jmax (0, depth - 1);
-                p = skipPast (p + 2, end, ">");
-                continue;
-            }
-
-            char quote = 0;
-            const char* q = p + 1;
-
-            for (; q < end; ++q)
-            {
-                if (quote != 0)
-                {
-                    if (*q == quote)
-                        quote = 0;
-                }
-                else if (*q == '"' || *q == '\'')
-                {
-                    quote = *q;
-                }
-                else if (*q == '>')
-                {
-                    break;
-                }
-            }
-
-            const bool selfClosing = q < end && q[-1] == '/';
-
-            if (! selfClosing && ++depth > maxNestingDepth)
-                return "the document is nested more than " + juce::String (maxNestingDepth) + " levels deep";
-
-            p = q < end ? q + 1 : end;
         }
 
-        return {};
+        return juce::String::fromUTF8 (out.data(), (int) out.size());
+    }
+
+    bool holdsMoreThanWhiteSpace (const std::string& text)
+    {
+        for (auto p = juce::CharPointer_UTF8 (text.data()), end = juce::CharPointer_UTF8 (text.data() + text.size()); p < end;)
+        {
+            const auto c = p.getAndAdvance();
+
+            // The framework's reader keeps a text by the same test.
+            if (! juce::CharacterFunctions::isWhitespace (c))
+                return true;
+        }
+
+        return false;
     }
 
     //==============================================================================
-    bool isLegalXmlChar (juce::juce_wchar c)
+    /** Builds the element tree from the parser's events. Text follows the
+        framework's reader: the characters between two pieces of markup make one
+        text node, comments inside them included; a CDATA section is a text node
+        of its own, kept even when empty; a processing instruction ends a text. */
+    class TreeBuilder
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                || juce::CharPointer_ASCII (" .,;:-()_+=?!$#@[]/|*%~{}'\\").indexOf (c) >= 0;
+    public:
+        TreeBuilder()
+            : parser (XML_ParserCreate ("UTF-8"), &XML_ParserFree)
+        {
+            XML_SetUserData (parser.get(), this);
+            XML_SetElementHandler (parser.get(), startElement, endElement);
+            XML_SetCharacterDataHandler (parser.get(), characterData);
+            XML_SetCdataSectionHandler (parser.get(), startCdata, endCdata);
+            XML_SetProcessingInstructionHandler (parser.get(), processingInstruction);
+            XML_SetStartDoctypeDeclHandler (parser.get(), startDoctype);
+            XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+        }
+
+        ParseResult parse (const char* data, size_t numBytes)
+        {
+            if (parser == nullptr)
+                return { nullptr, "out of memory" };
+
+            if (numBytes == 0)
+                return { nullptr, "not enough input" };
+
+            text = data;
+            constexpr size_t chunk = 1 << 30;
+
+            for (size_t done = 0; done < numBytes;)
+            {
+                const auto length = juce::jmin (chunk, numBytes - done);
+                const bool last = done + length == numBytes;
+
+                if (XML_Parse (parser.get(), data + done, (int) length, last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK)
+                    return { nullptr, refusal.isNotEmpty() ? refusal : describeError() };
+
+                done += length;
+            }
+
+            if (root == nullptr)
+                return { nullptr, "not enough input" };
+
+            return { std::move (root), {} };
+        }
+
+    private:
+        struct Level
+        {
+            std::unique_ptr<juce::XmlElement> element;
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+        };
+
+        static TreeBuilder& of (void* userData)     { return *static_cast<TreeBuilder*> (userData); }
+
+        static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+        {
+            auto& builder = of (userData);
+
+            if (! builder.stopped)
+                builder.openElement (name, attributes);
+        }
+
+        static void XMLCALL endElement (void* userData, const XML_Char*)
+        {
+            auto& builder = of (userData);
+
+            if (! builder.stopped)
+                builder.closeElement();
+        }
+
+        static void XMLCALL characterData (void* userData, const XML_Char* characters, int length)
+        {
+            auto& builder = of (userData);
+
+            if (! builder.insideCdata)
+                builder.pendingText.append (characters, (size_t) length);
+        }
+
+        static void XMLCALL startCdata (void* userData)
+        {
+            auto& builder = of (userData);
+            builder.finishText();
+            builder.insideCdata = true;
+            builder.cdataStart = (size_t) XML_GetCurrentByteIndex (builder.parser.get()) + std::strlen ("<![CDATA[");
+        }
+
+        static void XMLCALL endCdata (void* userData)
+        {
+            auto& builder = of (userData);
+            builder.insideCdata = false;
+
+            // Taken as written: the framework's reader does not change line ends inside CDATA.
+            const auto end = (size_t) XML_GetCurrentByteIndex (builder.parser.get());
+
+            if (! builder.stopped && ! builder.open.empty() && end >= builder.cdataStart)
+                builder.open.back().children.push_back (
+                    std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (
+                        juce::String::fromUTF8 (builder.text + builder.cdataStart, (int) (end - builder.cdataStart)))));
+        }
+
+        static void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
+        {
+            of (userData).finishText();
+        }
+
+        static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+        {
+            of (userData).stop ("document type declarations are not supported");
+        }
+
+        //==============================================================================
+        void stop (const juce::String& reason)
+        {
+            refusal = reason;
+            stopped = true;
+            XML_StopParser (parser.get(), XML_FALSE);
+        }
+
+        juce::String describeError() const
+        {
+            return juce::String (XML_ErrorString (XML_GetErrorCode (parser.get())))
+                    + " at line " + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser.get()))
+                    + ", column " + juce::String ((juce::int64) XML_GetCurrentColumnNumber (parser.get()) + 1);
+        }
+
+        const juce::Identifier* identifierFor (const XML_Char* name)
+        {
+            nameKey.assign (name);
+
+            if (auto found = names.find (nameKey); found != names.end())
+                return &found->second;
+
+            if ((int) names.size() >= maxDistinctNames)
+            {
+                stop ("the document uses more than " + juce::String (maxDistinctNames) + " distinct names");
+                return nullptr;
+            }
+
+            return &names.emplace (nameKey, juce::Identifier (juce::String::fromUTF8 (name))).first->second;
+        }
+
+        void openElement (const XML_Char* name, const XML_Char** attributes)
+        {
+            finishText();
+
+            if ((int) open.size() >= maxNestingDepth)
+                return stop ("the document is nested more than " + juce::String (maxNestingDepth) + " levels deep");
+
+            const auto* tag = identifierFor (name);
+
+            if (tag == nullptr)
+                return;
+
+            auto element = std::make_unique<juce::XmlElement> (*tag);
+
+            if (! readAttributes (*element, name, attributes))
+                return;
+
+            open.push_back ({ std::move (element), {} });
+        }
+
+        bool readAttributes (juce::XmlElement& element, const XML_Char* name, const XML_Char** attributes)
+        {
+            if (attributes[0] == nullptr)
+                return true;
+
+            // The parser turns tabs and line ends in attribute values into spaces,
+            // the framework's reader keeps them: such values are read from the tag.
+            const auto* tag = text + XML_GetCurrentByteIndex (parser.get());
+            const auto* tagEnd = tag + XML_GetCurrentByteCount (parser.get());
+            const bool asWritten = std::any_of (tag, tagEnd, [] (char c) { return c == '\t' || c == '\n' || c == '\r'; });
+            const auto* cursor = tag + 1 + std::strlen (name);
+
+            for (int i = 0; attributes[i] != nullptr; i += 2)
+            {
+                const auto* attributeName = identifierFor (attributes[i]);
+
+                if (attributeName == nullptr)
+                    return false;
+
+                if (asWritten)
+                {
+                    cursor = std::find (cursor, tagEnd, '=');
+                    cursor = std::find_if (cursor, tagEnd, [] (char c) { return c == '"' || c == '\''; });
+                    const auto* close = cursor < tagEnd ? std::find (cursor + 1, tagEnd, *cursor) : tagEnd;
+
+                    if (close < tagEnd)
+                    {
+                        element.setAttribute (*attributeName, decodeAttributeValue (cursor + 1, close));
+                        cursor = close + 1;
+                        continue;
+                    }
+
+                    jassertfalse;
+                }
+
+                element.setAttribute (*attributeName, juce::String::fromUTF8 (attributes[i + 1]));
+            }
+
+            return true;
+        }
+
+        void closeElement()
+        {
+            finishText();
+
+            if (open.empty())
+                return;
+
+            auto level = std::move (open.back());
+            open.pop_back();
+
+            // Prepending is constant time; appending walks the list.
+            for (auto child = level.children.rbegin(); child != level.children.rend(); ++child)
+                level.element->prependChildElement (child->release());
+
+            if (open.empty())
+                root = std::move (level.element);
+            else
+                open.back().children.push_back (std::move (level.element));
+        }
+
+        void finishText()
+        {
+            if (pendingText.empty())
+                return;
+
+            if (! stopped && ! open.empty() && holdsMoreThanWhiteSpace (pendingText))
+                open.back().children.push_back (std::unique_ptr<juce::XmlElement> (
+                    juce::XmlElement::createTextElement (juce::String::fromUTF8 (pendingText.data(), (int) pendingText.size()))));
+
+            pendingText.clear();
+        }
+
+        //==============================================================================
+        std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser;
+        const char* text = nullptr;
+
+        std::vector<Level> open;
+        std::unique_ptr<juce::XmlElement> root;
+        std::string pendingText;
+        bool insideCdata = false;
+        size_t cdataStart = 0;
+
+        std::unordered_map<std::string, juce::Identifier> names;
+        std::string nameKey;
+
+        juce::String refusal;
+        bool stopped = false;
+    };
+
+    //==============================================================================
+    struct LegalCharacters
+    {
+        constexpr LegalCharacters()
+        {
+            for (int c = 'a'; c <= 'z'; ++c)  legal[c] = true;
+            for (int c = 'A'; c <= 'Z'; ++c)  legal[c] = true;
+            for (int c = '0'; c <= '9'; ++c)  legal[c] = true;
+
+            for (const auto* p = " .,;:-()_+=?!$#@[]/|*%~{}'\\"; *p != 0; ++p)
+                legal[(int) *p] = true;
+        }
+
+        bool legal[128] {};
+    };
+
+    constexpr LegalCharacters legalCharacters;
+
+    bool isXmlCharacter (juce::juce_wchar c)
+    {
+        return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff);
     }
 
-    // The framework's escaping, character for character.
+    void writeReference (juce::MemoryOutputStream& out, juce::juce_wchar c)
+    {
+        char digits[16];
+        auto* p = digits + sizeof (digits);
+        *--p = ';';
+
+        for (auto value = (juce::uint32) c;; value /= 10)
+        {
+            *--p = (char) ('0' + value % 10);
+
+            if (value < 10)
+                break;
+        }
+
+        *--p = '#';
+        *--p = '&';
+        out.write (p, (size_t) (digits + sizeof (digits) - p));
+    }
+
+    // The framework's escaping, character for character, except for the
+    // characters XML cannot carry, which no reader would take back.
     void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text, bool changeNewLines)
     {
-        for (auto t = text.getCharPointer(); ! t.isEmpty();)
-        {
-            const auto c = t.getAndAdvance();
+        const auto* p = text.toRawUTF8();
 
-            if (isLegalXmlChar (c))
-            {
-                out << (char) c;
-                continue;
-            }
+        for (;;)
+        {
+            const auto* run = p;
+
+            while (*p > 0 && legalCharacters.legal[(int) *p])
+                ++p;
+
+            if (p != run)
+                out.write (run, (size_t) (p - run));
+
+            if (*p == 0)
+                return;
+
+            auto character = juce::CharPointer_UTF8 (p);
+            const auto c = character.getAndAdvance();
+            p = character.getAddress();
 
             switch (c)
             {
-                case '&':   out << "&amp;";  break;
-                case '"':   out << "&quot;"; break;
-                case '>':   out << "&gt;";   break;
-                case '<':   out << "&lt;";   break;
+                case '&':   out.write ("&amp;", 5);  break;
+                case '"':   out.write ("&quot;", 6); break;
+                case '>':   out.write ("&gt;", 4);   break;
+                case '<':   out.write ("&lt;", 4);   break;
                 case '\n':
                 case '\r':
                     if (! changeNewLines)
                     {
-                        out << (char) c;
+                        out.writeByte ((char) c);
                         break;
                     }
                     [[fallthrough]];
                 default:
-                    out << "&#" << (int) c << ';';
+                    writeReference (out, isXmlCharacter (c) ? c : (juce::juce_wchar) 0xfffd);
                     break;
             }
         }
@@ -218,31 +509,8 @@ bool isValidUtf8 (const void* data, size_t numBytes)
     return true;
 }
 
-ParseResult parseText (const juce::String& text)
-{
-    const auto* utf8 = text.toRawUTF8();
-    const auto numBytes = std::strlen (utf8);
-
-    if (numBytes > maxTextBytes)
-        return { nullptr, "the document is larger than " + juce::String ((int) (maxTextBytes / (1024 * 1024))) + " MB" };
-
-    if (auto refusal = checkMarkup (utf8, utf8 + numBytes); refusal.isNotEmpty())
-        return { nullptr, refusal };
-
-    juce::XmlDocument reader (text);
-    auto element = reader.getDocumentElement();
-
-    if (element == nullptr)
-        return { nullptr, reader.getLastParseError().isNotEmpty() ? reader.getLastParseError() : juce::String ("not enough input") };
-
-    return { std::move (element), {} };
-}
-
 ParseResult parseUtf8 (const void* data, size_t numBytes)
 {
-    if (numBytes > maxTextBytes)
-        return { nullptr, "the document is larger than " + juce::String ((int) (maxTextBytes / (1024 * 1024))) + " MB" };
-
     const auto* bytes = static_cast<const char*> (data);
 
     if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
@@ -256,7 +524,13 @@ ParseResult parseUtf8 (const void* data, size_t numBytes)
 
     // A zero byte ends the text, as it does for the framework's reader.
     const auto length = (size_t) (std::find (bytes, bytes + numBytes, '\0') - bytes);
-    return parseText (juce::String::fromUTF8 (bytes, (int) length));
+    return TreeBuilder().parse (bytes, length);
+}
+
+ParseResult parseText (const juce::String& text)
+{
+    const auto* utf8 = text.toRawUTF8();
+    return TreeBuilder().parse (utf8, std::strlen (utf8));
 }
 
 ParseResult parseFile (const juce::File& file)
@@ -264,8 +538,8 @@ ParseResult parseFile (const juce::File& file)
     if (! file.existsAsFile())
         return { nullptr, "the file does not exist" };
 
-    if (file.getSize() > (juce::int64) maxTextBytes)
-        return { nullptr, "the document is larger than " + juce::String ((int) (maxTextBytes / (1024 * 1024))) + " MB" };
+    if (file.getSize() > (juce::int64) maxImportBytes)
+        return { nullptr, tooLarge (maxImportBytes) };
 
     juce::MemoryBlock bytes;
 
@@ -303,15 +577,21 @@ juce::String toSingleLineText (const juce::XmlElement& element)
 
 void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
 {
-    juce::MemoryOutputStream text;
-    writeSingleLine (text, element);
-
     dest.reset();
-    juce::MemoryOutputStream out (dest, false);
-    out.writeInt ((int) stateBlockMagic);
-    out.writeInt ((int) text.getDataSize());
-    out.write (text.getData(), text.getDataSize());
-    out.writeByte (0);
+
+    {
+        juce::MemoryOutputStream out (dest, false);
+        out.writeInt ((int) stateBlockMagic);
+        out.writeInt (0);
+        writeSingleLine (out, element);
+        out.writeByte (0);
+    }
+
+    // The text goes straight into the block; its length follows once known.
+    const auto textBytes = dest.getSize() - 9;
+    jassert (textBytes <= maxStateTextBytes);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) textBytes);
+    std::memcpy (juce::addBytesToPointer (dest.getData(), 4), &length, 4);
 }
 
 ParseResult readStateBlock (const void* data, size_t numBytes)
@@ -327,6 +607,7 @@ ParseResult readStateBlock (const void* data, size_t numBytes)
     if (declared <= 0)
         return { nullptr, "the state block declares no text" };
 
+    static_assert (maxStateTextBytes == (size_t) std::numeric_limits<int>::max());
     const auto available = numBytes - 8;
     return parseUtf8 (juce::addBytesToPointer (data, 8), juce::jmin (available, (size_t) declared));
 }

@@ -3,18 +3,34 @@
 #include <juce_core/juce_core.h>
 
 /** Reading and writing documents that come from outside (a host's state block,
-    an imported file) without running into the XML reader's weak spots:
-    invalid UTF-8 is refused before it is decoded, document type declarations
-    (and with them entity expansion) are refused, and so are documents nested
-    deeper than a RIN document could ever be. The single-line writer produces
-    the framework's single-line form without its fault on mixed content. */
+    an imported file). The reader is a streaming parser made for untrusted
+    input: it refuses whatever is not well-formed XML, document type
+    declarations (and with them every entity but the five predefined ones),
+    invalid UTF-8 and documents nested deeper than a RIN document could ever
+    be; its time grows linearly with the input and its memory stays a small
+    multiple of it. The tree it builds is the framework's reader's tree for the
+    same document: names as written, attributes in order, text that is only
+    white space dropped, comments and processing instructions dropped.
+
+    The single-line writer produces the framework's single-line form without
+    its fault on mixed content. */
 namespace SafeXml
 {
     /** Deeper documents are refused; a RIN document needs fewer than ten levels. */
     constexpr int maxNestingDepth = 256;
 
-    /** Larger texts are refused. */
-    constexpr size_t maxTextBytes = 16 * 1024 * 1024;
+    /** Documents that use more distinct element and attribute names are refused:
+        the framework keeps every name in a process-wide pool and finds an
+        element's attributes by walking them. A RIN document uses about 150. */
+    constexpr int maxDistinctNames = 1024;
+
+    /** Larger files are not imported. */
+    constexpr size_t maxImportBytes = 16 * 1024 * 1024;
+
+    /** The most text a state block can carry: its length is a signed 32-bit
+        number. The writer writes any document up to it and the reader
+        restores anything up to it, so no saved state goes unrestored. */
+    constexpr size_t maxStateTextBytes = 0x7fffffff;
 
     /** The outcome of a parse: an element, or the reason there is none. */
     struct ParseResult
@@ -27,19 +43,21 @@ namespace SafeXml
         surrogates, nothing above U+10FFFF, no sequence cut off at the end). */
     bool isValidUtf8 (const void* data, size_t numBytes);
 
-    /** Checks the text's size, its document type declaration and its nesting
-        depth, then parses it; text nodes holding only white space are dropped. */
-    ParseResult parseText (const juce::String& text);
-
-    /** Decodes UTF-8 bytes (an optional byte-order mark is skipped) and parses them. */
+    /** Parses UTF-8 bytes (an optional byte-order mark is skipped; a zero byte
+        ends the text). */
     ParseResult parseUtf8 (const void* data, size_t numBytes);
+
+    /** Parses a string. */
+    ParseResult parseText (const juce::String& text);
 
     /** Reads a whole file (UTF-8, or UTF-16 with a byte-order mark) and parses it. */
     ParseResult parseFile (const juce::File& file);
 
     //==============================================================================
     /** The element as XML on one line, without a declaration, every character
-        outside printable ASCII written as a character reference. */
+        outside printable ASCII written as a character reference. Characters
+        that XML cannot carry at all (control characters other than tab, line
+        feed and carriage return) are written as U+FFFD. */
     juce::String toSingleLineText (const juce::XmlElement& element);
 
     /** The framework's binary XML block: the value 0x21324356 and the text's

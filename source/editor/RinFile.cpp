@@ -100,7 +100,7 @@ ImportResult import (const juce::File& file)
     }
 
     result.fromAnotherCreator = readCreatorDpid (*parsed.element) != ZARN_DPID;
-    result.document = std::make_unique<RINDocument> (parsed.element.get());
+    result.document = std::make_unique<RINDocument> (std::move (*parsed.element));
     return result;
 }
 }

@@ -1,4 +1,5 @@
 #include "EditorTestFixture.h"
+#include "HostileXml.h"
 #include "XmlAccess.h"
 #include "editor/RinFile.h"
 
@@ -467,6 +468,29 @@ TEST_F (Commands, ImportsReplaceTheDocumentOnlyWithARinDocumentAndLoseNothingOth
         }
 
         file.deleteFile();
+    }
+}
+
+TEST_F (Commands, HostileFilesNeitherCrashNorHangAndEndInTheErrorBoxWithTheDocumentKept)
+{
+    for (const auto& input : hostile_xml::inputs())
+    {
+        SCOPED_TRACE (input.name);
+        script.shown.clear();
+
+        const auto* before = document();
+        const auto file = inHome ("hostile.rin");
+        file.replaceWithData (input.bytes.data(), input.bytes.size());
+        script.filesToOpen = { file };
+
+        const CapturedOutput output;
+        click ("Import Button");
+
+        // None of them has the RIN root: the well-formed ones are refused for that.
+        ASSERT_EQ (messages().size(), 1u);
+        EXPECT_EQ (messages()[0].title, "ERROR");
+        EXPECT_EQ (messages()[0].message.startsWith ("Unable to import hostile.rin,\n"), input.readAs.empty()) << messages()[0].message;
+        EXPECT_EQ (document(), before);
     }
 }
 

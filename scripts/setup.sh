@@ -21,6 +21,9 @@ packages=(
 
 command -v npm > /dev/null || packages+=(npm)
 
+# The fuzzing target of the XML reader needs clang and its libFuzzer runtime.
+[ "${TALVENOR_SETUP_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
+
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -145,10 +145,11 @@ namespace
         }
 
     private:
+        /** An open element; its children so far are the ones in children from firstChild on. */
         struct Level
         {
             std::unique_ptr<juce::XmlElement> element;
-            std::vector<std::unique_ptr<juce::XmlElement>> children;
+            size_t firstChild;
         };
 
         static TreeBuilder& of (void* userData)     { return *static_cast<TreeBuilder*> (userData); }
@@ -194,9 +195,7 @@ namespace
             const auto end = (size_t) XML_GetCurrentByteIndex (builder.parser.get());
 
             if (! builder.stopped && ! builder.open.empty() && end >= builder.cdataStart)
-                builder.open.back().children.push_back (
-                    std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (
-                        juce::String::fromUTF8 (builder.text + builder.cdataStart, (int) (end - builder.cdataStart)))));
+                builder.addText (juce::String::fromUTF8 (builder.text + builder.cdataStart, (int) (end - builder.cdataStart)));
         }
 
         static void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
@@ -257,7 +256,7 @@ namespace
             if (! readAttributes (*element, name, attributes))
                 return;
 
-            open.push_back ({ std::move (element), {} });
+            open.push_back ({ std::move (element), children.size() });
         }
 
         bool readAttributes (juce::XmlElement& element, const XML_Char* name, const XML_Char** attributes)
@@ -312,13 +311,25 @@ namespace
             open.pop_back();
 
             // Prepending is constant time; appending walks the list.
-            for (auto child = level.children.rbegin(); child != level.children.rend(); ++child)
-                level.element->prependChildElement (child->release());
+            while (children.size() > level.firstChild)
+            {
+                level.element->prependChildElement (children.back().release());
+                children.pop_back();
+            }
 
             if (open.empty())
                 root = std::move (level.element);
             else
-                open.back().children.push_back (std::move (level.element));
+                children.push_back (std::move (level.element));
+        }
+
+        // A copy of one text element, given its text through a name looked up once:
+        // the framework's createTextElement looks its attribute name up in the
+        // process-wide pool, under a lock, every time.
+        void addText (const juce::String& content)
+        {
+            children.emplace_back (new juce::XmlElement (*textPrototype));
+            children.back()->setAttribute (textAttribute, content);
         }
 
         void finishText()
@@ -327,8 +338,7 @@ namespace
                 return;
 
             if (! stopped && ! open.empty() && holdsMoreThanWhiteSpace (pendingText))
-                open.back().children.push_back (std::unique_ptr<juce::XmlElement> (
-                    juce::XmlElement::createTextElement (juce::String::fromUTF8 (pendingText.data(), (int) pendingText.size()))));
+                addText (juce::String::fromUTF8 (pendingText.data(), (int) pendingText.size()));
 
             pendingText.clear();
         }
@@ -338,6 +348,9 @@ namespace
         const char* text = nullptr;
 
         std::vector<Level> open;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+        const std::unique_ptr<juce::XmlElement> textPrototype { juce::XmlElement::createTextElement ({}) };
+        const juce::Identifier textAttribute { textPrototype->getAttributeName (0) };
         std::unique_ptr<juce::XmlElement> root;
         std::string pendingText;
         bool insideCdata = false;
@@ -476,6 +489,19 @@ bool isValidUtf8 (const void* data, size_t numBytes)
 
     while (p < end)
     {
+        // Eight ASCII bytes at a time.
+        if (end - p >= 8)
+        {
+            juce::uint64 word;
+            std::memcpy (&word, p, 8);
+
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                p += 8;
+                continue;
+            }
+        }
+
         const auto lead = *p++;
 
         if (lead < 0x80)
@@ -523,7 +549,8 @@ ParseResult parseUtf8 (const void* data, size_t numBytes)
         return { nullptr, "the text is not valid UTF-8" };
 
     // A zero byte ends the text, as it does for the framework's reader.
-    const auto length = (size_t) (std::find (bytes, bytes + numBytes, '\0') - bytes);
+    const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, numBytes));
+    const auto length = zero != nullptr ? (size_t) (zero - bytes) : numBytes;
     return TreeBuilder().parse (bytes, length);
 }
 

@@ -1,0 +1,167 @@
+// Saving and restoring the plug-in's state against the framework's own XML
+// reader and writer on the same text. Prints each ratio at the end of the run.
+#include "PluginProcessor.h"
+#include "SafeXml.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <map>
+
+namespace
+{
+juce::String element (const juce::String& tag, const juce::String& text)
+{
+    return "<" + tag + ">" + text + "</" + tag + ">";
+}
+
+/** A document of the given sessions, each with its contributors, and songwriters. */
+juce::String documentText (int sessions, int contributorsPerSession, int songwriters)
+{
+    juce::MemoryOutputStream parties, writers, sessionList;
+    int party = 0;
+
+    const auto addParty = [&] (const juce::String& name)
+    {
+        const auto reference = "P-" + juce::String (++party).paddedLeft ('0', 5);
+        parties << "<Party>" << element ("PartyReference", reference)
+                << "<PartyName>" << element ("FullName", name) << element ("FullNameIndexed", name) << "</PartyName>"
+                << "<PartyId><ISNI>000000012146438X</ISNI></PartyId></Party>";
+        return reference;
+    };
+
+    for (int i = 0; i < songwriters; ++i)
+        writers << "<ContributorReference>" << element ("SessionContributorReference", addParty ("Songwriter " + juce::String (i) + juce::String::fromUTF8 (" \xc3\xa9")))
+                << element ("Role", "Composer") << element ("Role", "Lyricist") << "</ContributorReference>";
+
+    for (int s = 0; s < sessions; ++s)
+    {
+        sessionList << "<Session>" << element ("SessionType", "Tracking") << element ("StartDateTime", "2024-03-05T00:00:00")
+                    << element ("VenueName", "Studio A") << element ("VenueAddress", "12 Harbour Street, Oslo")
+                    << element ("Comment", "Drums &amp; bass, &quot;live&quot; &lt;room&gt;");
+
+        for (int c = 0; c < contributorsPerSession; ++c)
+            sessionList << "<ContributorReference>"
+                        << element ("SessionContributorReference", addParty ("Contributor " + juce::String (s) + "-" + juce::String (c)))
+                        << element ("Role", "Musician") << element ("InstrumentType", "Guitar") << "</ContributorReference>";
+
+        sessionList << "</Session>";
+    }
+
+    return "<rin:RecordingInformationNotification xmlns:rin=\"http://ddex.net/xml/rin/10\" SchemaVersionId=\"rin/10\">"
+           "<PartyList>" + parties.toUTF8() + "</PartyList>"
+           "<MusicalWorkList><MusicalWork>" + writers.toUTF8() + "</MusicalWork></MusicalWorkList>"
+           "<ProjectList><Project>" + element ("Title", "Night Drive") + "</Project></ProjectList>"
+           "<SessionList>" + sessionList.toUTF8() + "</SessionList>"
+           "</rin:RecordingInformationNotification>";
+}
+
+juce::MemoryBlock stateBlockOf (const juce::String& text)
+{
+    const auto parsed = SafeXml::parseText (text);
+    jassert (parsed.element != nullptr);
+    juce::MemoryBlock block;
+    SafeXml::writeStateBlock (*parsed.element, block);
+    return block;
+}
+
+juce::String textOf (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+}
+
+const juce::MemoryBlock& bigDocumentBlock()        { static const auto block = stateBlockOf (documentText (6, 60, 40)); return block; }
+const juce::MemoryBlock& fiveMegabyteBlock()       { static const auto block = stateBlockOf (documentText (60, 200, 400)); return block; }
+
+//==============================================================================
+void getAndSetStateOfABigDocument (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TalvenorAudioProcessor processor;
+    const auto& block = bigDocumentBlock();
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (auto _ : state)
+    {
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    }
+
+    state.counters["bytes"] = (double) block.getSize();
+}
+
+void frameworkParseAndWriteOfTheSameText (benchmark::State& state)
+{
+    const auto text = textOf (bigDocumentBlock());
+    const auto options = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+    for (auto _ : state)
+    {
+        const auto parsed = juce::XmlDocument::parse (text);
+        juce::MemoryOutputStream out;
+        parsed->writeTo (out, options);
+        benchmark::DoNotOptimize (out.getDataSize());
+    }
+}
+
+void restoreAFiveMegabyteState (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TalvenorAudioProcessor processor;
+    const auto& block = fiveMegabyteBlock();
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    state.counters["bytes"] = (double) block.getSize();
+}
+
+void frameworkReaderOnTheSameFiveMegabytes (benchmark::State& state)
+{
+    const auto& block = fiveMegabyteBlock();
+
+    // What the framework's getXmlFromBinary does with the block.
+    for (auto _ : state)
+        benchmark::DoNotOptimize (juce::XmlDocument::parse (textOf (block)));
+}
+
+BENCHMARK (getAndSetStateOfABigDocument)->Unit (benchmark::kMillisecond);
+BENCHMARK (frameworkParseAndWriteOfTheSameText)->Unit (benchmark::kMillisecond);
+BENCHMARK (restoreAFiveMegabyteState)->Unit (benchmark::kMillisecond);
+BENCHMARK (frameworkReaderOnTheSameFiveMegabytes)->Unit (benchmark::kMillisecond);
+
+/** Keeps each benchmark's time per iteration for the ratios. */
+class RatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+
+    void printRatio (const std::string& work, const std::string& anchor) const
+    {
+        if (times.count (work) != 0 && times.count (anchor) != 0)
+            std::cout << work << " / " << anchor << ": " << juce::String (times.at (work) / times.at (anchor), 2) << "x\n";
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printRatio ("getAndSetStateOfABigDocument", "frameworkParseAndWriteOfTheSameText");
+    reporter.printRatio ("restoreAFiveMegabyteState", "frameworkReaderOnTheSameFiveMegabytes");
+    benchmark::Shutdown();
+    return 0;
+}

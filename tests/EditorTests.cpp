@@ -658,7 +658,7 @@ TEST (EditorSessions, removingASessionAsksThenSelectsItsNeighbourAndKeepsSharedP
     EXPECT_EQ (document.getChildByName ("PartyList")->getNumChildElements(), 2);
 }
 
-TEST (EditorSessions, removingARowAsksThenDeletesItsFirstReferenceAndItsPartyUnlessStillReferenced)
+TEST (EditorSessions, removingARowAsksThenDeletesItsOwnReferenceAndItsPartyUnlessStillReferenced)
 {
     OpenEditor open (richDocument);
     auto& document = open.document();
@@ -680,8 +680,8 @@ TEST (EditorSessions, removingARowAsksThenDeletesItsFirstReferenceAndItsPartyUnl
     EXPECT_EQ (open.prompts->shown[1].title, "Remove Songwriter");
     EXPECT_EQ (open.prompts->shown[1].message, "Are you sure you want to remove this songwriter from the project?");
 
-    // P-00004 is referenced twice in this session (and in the third): removing one
-    // row removes the first reference only and keeps the party for the others.
+    // P-00004 is referenced twice in this session (and in the third): removing
+    // the row of the first reference removes that one and keeps the party.
     open.prompts->confirmations.push_back (true);
     open.editor->removeContributor (&open.contributorRow (1));
     EXPECT_EQ (open.prompts->shown.back().title, "Remove Contributor");

@@ -4,14 +4,6 @@
 
 namespace
 {
-    juce::XmlElement* findOrCreate (juce::XmlElement& parent, const juce::String& tag)
-    {
-        if (auto* child = parent.getChildByName (tag))
-            return child;
-
-        return parent.createNewChildElement (tag);
-    }
-
     // A node that is an element rather than text reads as empty and takes no text.
     juce::String textOf (const juce::XmlElement* node)
     {
@@ -67,9 +59,7 @@ namespace
     {
         auto* party = partyList.createNewChildElement ("Party");
 
-        auto* proprietaryId = party->createNewChildElement ("PartyId")->createNewChildElement ("ProprietaryId");
-        proprietaryId->setAttribute ("Namespace", "KVX");
-        proprietaryId->addTextElement (juce::Uuid().toString());
+        appendNewProprietaryId (*party->createNewChildElement ("PartyId"));
 
         party->createNewChildElement ("PartyReference")->addTextElement (makeNewReference (partyList, "P-", "PartyReference"));
         party->createNewChildElement ("PartyName")->createNewChildElement ("FullName")->addTextElement (artist);
@@ -103,15 +93,15 @@ namespace
 
     void tidySession (juce::XmlElement& session)
     {
-        removeWhenNoText (session, findOrCreate (session, "BitDepth"));
-        removeWhenNoText (session, findOrCreate (session, "SamplingRate"));
+        removeWhenNoText (session, findOrCreateChild (&session, "BitDepth"));
+        removeWhenNoText (session, findOrCreateChild (&session, "SamplingRate"));
 
-        auto* timecode = findOrCreate (session, "Timecode");
+        auto* timecode = findOrCreateChild (&session, "Timecode");
 
         if (textOf (accessTextElement (timecode, "FrameRate")).isEmpty())
             session.removeChildElement (timecode, true);
 
-        auto* territoryCode = findOrCreate (session, "TerritoryCode");
+        auto* territoryCode = findOrCreateChild (&session, "TerritoryCode");
 
         if (textOf (accessTextChild (territoryCode)).isEmpty())
             session.removeChildElement (territoryCode, true);
@@ -123,23 +113,23 @@ namespace
 //==============================================================================
 void RINDocument::readyDocumentForExport (const juce::File& target)
 {
-    auto* fileHeader = findOrCreate (*this, "FileHeader");
+    auto* fileHeader = findOrCreateChild (this, "FileHeader");
     setTextOf (accessTextElement (fileHeader, "FileName"), target.getFileName());
     setTextOf (accessTextElement (fileHeader, "FileCreatedDateTime"), formatCreatedDateTime (juce::Time::getCurrentTime()));
 
-    auto* project = findOrCreate (*findOrCreate (*this, "ProjectList"), "Project");
-    auto* partyList = findOrCreate (*this, "PartyList");
+    auto* project = findOrCreateChild (findOrCreateChild (this, "ProjectList"), "Project");
+    auto* partyList = findOrCreateChild (this, "PartyList");
 
     const auto artist = textOf (accessTextElement (project, "ProjectArtist"));
     juce::XmlElement* artistParty = nullptr;
 
     forEachChildTagged (*partyList, "Party", [&] (juce::XmlElement& party)
     {
-        auto* fullName = accessTextElement (findOrCreate (party, "PartyName"), "FullName");
+        auto* fullName = accessTextElement (findOrCreateChild (&party, "PartyName"), "FullName");
 
         for (auto* tag : { "Publisher", "AuthorsSociety" })
         {
-            auto* element = findOrCreate (party, tag);
+            auto* element = findOrCreateChild (&party, tag);
             const auto text = element->getAllSubText();
 
             if (text.isEmpty() || text == "Worldwide")
@@ -158,21 +148,21 @@ void RINDocument::readyDocumentForExport (const juce::File& target)
 
     setTextOf (accessTextElement (project, "MainArtist"), artistReference);
 
-    auto* soundRecording = findOrCreate (*findOrCreate (*this, "ResourceList"), "SoundRecording");
+    auto* soundRecording = findOrCreateChild (findOrCreateChild (this, "ResourceList"), "SoundRecording");
     setTextOf (accessTextElement (soundRecording, "MainArtist"), artistReference);
-    removeWhenNoText (*soundRecording, findOrCreate (*soundRecording, "Duration"));
+    removeWhenNoText (*soundRecording, findOrCreateChild (soundRecording, "Duration"));
 
-    forEachChildTagged (*findOrCreate (*this, "SessionList"), "Session", tidySession);
+    forEachChildTagged (*findOrCreateChild (this, "SessionList"), "Session", tidySession);
 
-    auto* musicalWork = findOrCreate (*findOrCreate (*this, "MusicalWorkList"), "MusicalWork");
-    auto* workTitle = findOrCreate (*musicalWork, "Title");
-    auto* recordingTitle = findOrCreate (*soundRecording, "Title");
+    auto* musicalWork = findOrCreateChild (findOrCreateChild (this, "MusicalWorkList"), "MusicalWork");
+    auto* workTitle = findOrCreateChild (musicalWork, "Title");
+    auto* recordingTitle = findOrCreateChild (soundRecording, "Title");
     auto* workTitleText = accessTextElement (workTitle, "TitleText");
     setTextOf (workTitleText, textOf (accessTextElement (recordingTitle, "TitleText")));
 
     forEachChildTagged (*musicalWork, "ContributorReference", [] (juce::XmlElement& contributorReference)
     {
-        auto* role = findOrCreate (contributorReference, "Role");
+        auto* role = findOrCreateChild (&contributorReference, "Role");
 
         if (textOf (accessTextChild (role)).isEmpty())
             contributorReference.removeChildElement (role, true);

@@ -48,7 +48,7 @@ TalvenorAudioProcessor::TalvenorAudioProcessor()
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+        adoptSharedTheme();
     }
     else
     {
@@ -64,8 +64,22 @@ TalvenorAudioProcessor::~TalvenorAudioProcessor()
 {
     // Waits for message-thread work that is running now; work still queued
     // finds no owner.
-    const std::lock_guard<std::mutex> lock (messageThreadWork->mutex);
-    messageThreadWork->owner = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock (messageThreadWork->mutex);
+        messageThreadWork->owner = nullptr;
+    }
+
+    // The theme is let go of on the message thread, where it was made.
+    if (theme != nullptr && ! juce::MessageManager::existsAndIsCurrentThread())
+        juce::MessageManager::callAsync ([releasedTheme = std::move (theme)] {});
+}
+
+void TalvenorAudioProcessor::adoptSharedTheme()
+{
+    if (theme == nullptr)
+        theme = ZarnTheme::getShared();
+
+    juce::LookAndFeel::setDefaultLookAndFeel (theme.get());
 }
 
 //==============================================================================
@@ -99,7 +113,12 @@ double TalvenorAudioProcessor::getTailLengthSeconds() const        { return 0.0;
 bool TalvenorAudioProcessor::acceptsMidi() const                   { return false; }
 bool TalvenorAudioProcessor::producesMidi() const                  { return false; }
 
-juce::AudioProcessorEditor* TalvenorAudioProcessor::createEditor() { return new TalvenorAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* TalvenorAudioProcessor::createEditor()
+{
+    // An instance made off the message thread may not have its theme yet.
+    adoptSharedTheme();
+    return new TalvenorAudioProcessorEditor (*this);
+}
 bool TalvenorAudioProcessor::hasEditor() const                     { return true; }
 
 int TalvenorAudioProcessor::getNumPrograms()                       { return 1; }
@@ -160,6 +179,9 @@ void TalvenorAudioProcessor::setDocument (std::unique_ptr<RINDocument> newDocume
         return;
     }
 
+    if (auto* editor = dynamic_cast<TalvenorAudioProcessorEditor*> (getActiveEditor()))
+        editor->detachFromDocument();
+
     document = std::move (newDocument);
 }
 
@@ -177,7 +199,7 @@ void TalvenorAudioProcessor::postToMessageThread()
 void TalvenorAudioProcessor::doMessageThreadWork()
 {
     if (lookAndFeelPending.exchange (false))
-        juce::LookAndFeel::setDefaultLookAndFeel (&theme);
+        adoptSharedTheme();
 
     // One hold for both: a restore on another thread in between would retire
     // the document the editor has just been bound to, and the clear would
@@ -190,7 +212,12 @@ void TalvenorAudioProcessor::doMessageThreadWork()
 void TalvenorAudioProcessor::refillOpenEditor()
 {
     if (auto* editor = dynamic_cast<TalvenorAudioProcessorEditor*> (getActiveEditor()))
+    {
+        // After a restore on another thread the editor is still bound into
+        // the replaced document, which is kept alive until this refill.
+        editor->detachFromDocument();
         editor->populateForm();
+    }
 }
 
 //==============================================================================

@@ -74,9 +74,13 @@ private:
     void doMessageThreadWork();
     void refillOpenEditor();
 
+    void adoptSharedTheme();
+
     juce::CriticalSection documentLock;
     std::unique_ptr<RINDocument> document;
-    ZarnTheme theme;
+
+    // Shared by every instance; the default look-and-feel while any lives.
+    std::shared_ptr<ZarnTheme> theme;
 
     // Documents replaced from another thread, kept until the editor no longer
     // points into them.

@@ -1,4 +1,5 @@
 #include "RINDocument.h"
+#include "XmlAccess.h"
 
 namespace
 {
@@ -19,19 +20,6 @@ namespace
         return parent.createNewChildElement (tag);
     }
 
-    void addProprietaryId (juce::XmlElement& parent, const juce::String& text)
-    {
-        auto* id = parent.createNewChildElement ("ProprietaryId");
-        id->setAttribute ("Namespace", "KVX");
-
-        if (text.isNotEmpty())
-            id->addTextElement (text);
-    }
-
-    juce::String newUuid()
-    {
-        return juce::Uuid().toString();
-    }
 }
 
 //==============================================================================
@@ -52,13 +40,13 @@ RINDocument::RINDocument()
     addText (*header.createNewChildElement ("FileCreator")->createNewChildElement ("PartyId"), "DPID", ZARN_DPID);
 
     auto& label = *createNewChildElement ("PartyList")->createNewChildElement ("Party");
-    addProprietaryId (*label.createNewChildElement ("PartyId"), newUuid());
+    appendNewProprietaryId (*label.createNewChildElement ("PartyId"));
     addText (label, "PartyReference", "P-00001");
     addText (*label.createNewChildElement ("PartyName"), "FullName", {});
     addText (label, "IsOrganization", "true");
 
     auto& work = *createNewChildElement ("MusicalWorkList")->createNewChildElement ("MusicalWork");
-    addProprietaryId (*work.createNewChildElement ("MusicalWorkId"), newUuid());
+    appendNewProprietaryId (*work.createNewChildElement ("MusicalWorkId"));
     addText (work, "MusicalWorkReference", "W-00001");
     addEmpty (*work.createNewChildElement ("Title"), "TitleText");
     addText (work, "CreationDate", today());
@@ -69,7 +57,7 @@ RINDocument::RINDocument()
     addText (recording, "MainArtist", {});
     auto& recordingId = *recording.createNewChildElement ("SoundRecordingId");
     addEmpty (recordingId, "ISRC");
-    addProprietaryId (recordingId, newUuid());
+    appendNewProprietaryId (recordingId);
     addText (recording, "ResourceReference", "A-00001");
     auto& recordingTitle = *recording.createNewChildElement ("Title");
     addEmpty (recordingTitle, "TitleText");
@@ -82,7 +70,7 @@ RINDocument::RINDocument()
     addText (recording, "CreationDate", today());
 
     auto& project = *createNewChildElement ("ProjectList")->createNewChildElement ("Project");
-    addProprietaryId (*project.createNewChildElement ("ProjectId"), {});
+    project.createNewChildElement ("ProjectId")->createNewChildElement ("ProprietaryId")->setAttribute ("Namespace", "KVX");
     addText (project, "ProjectReference", "J-00001");
     addText (project, "MainArtist", {});
     addText (project, "ProjectArtist", {});
@@ -94,7 +82,7 @@ RINDocument::RINDocument()
     addEmpty (*this, "SessionList");
 
     auto& carrier = *createNewChildElement ("DataCarrierList")->createNewChildElement ("DataCarrier");
-    addProprietaryId (*carrier.createNewChildElement ("DataCarrierId"), newUuid());
+    appendNewProprietaryId (*carrier.createNewChildElement ("DataCarrierId"));
     addText (carrier, "DataCarrierReference", "D-00001");
     addText (carrier, "DataCarrierType", {});
 }

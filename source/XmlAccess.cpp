@@ -27,3 +27,30 @@ juce::XmlElement* accessTextChild (juce::XmlElement* element)
     element->addChildElement (text);
     return text;
 }
+
+juce::XmlElement* findOrCreateChild (juce::XmlElement* parent, const juce::String& tag)
+{
+    jassert (parent != nullptr);
+
+    if (auto* child = parent->getChildByName (tag))
+        return child;
+
+    return parent->createNewChildElement (tag);
+}
+
+juce::String readChildText (const juce::XmlElement& parent, const juce::String& tag)
+{
+    if (auto* child = parent.getChildByName (tag))
+        if (auto* node = child->getFirstChildElement(); node != nullptr && node->isTextElement())
+            return node->getText();
+
+    return {};
+}
+
+juce::XmlElement* appendNewProprietaryId (juce::XmlElement& parent)
+{
+    auto* id = parent.createNewChildElement ("ProprietaryId");
+    id->setAttribute ("Namespace", "KVX");
+    id->addTextElement (juce::Uuid().toString());
+    return id;
+}

@@ -11,3 +11,16 @@ juce::XmlElement* accessTextElement (juce::XmlElement* parent, const juce::Strin
 
 /** Returns element's first text node, appending an empty one when it has none. */
 juce::XmlElement* accessTextChild (juce::XmlElement* element);
+
+/** parent's first child element tagged `tag` (tags compared ignoring case),
+    appended as parent's last child, without content, when there is none. */
+juce::XmlElement* findOrCreateChild (juce::XmlElement* parent, const juce::String& tag);
+
+/** The text of parent's first child tagged `tag` when that child begins with
+    text; empty otherwise. Reads without creating anything: the reader for
+    reference texts ("PartyReference", "SessionContributorReference"...). */
+juce::String readChildText (const juce::XmlElement& parent, const juce::String& tag);
+
+/** Appends a "ProprietaryId" in the "KVX" namespace holding a newly generated
+    UUID (32 lower-case hexadecimal digits) to parent, and returns it. */
+juce::XmlElement* appendNewProprietaryId (juce::XmlElement& parent);

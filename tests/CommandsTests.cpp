@@ -123,12 +123,7 @@ namespace
 
         void click (const juce::String& controlName, juce::ModifierKeys mods = {})
         {
-            auto& control = widget (controlName);
-            const auto now = juce::Time::getCurrentTime();
-            const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, mods,
-                                          juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                          &control, &control, now, {}, now, 1, false);
-            open.editor->mouseUp (event);
+            testing_helpers::clickOn (widget (controlName), mods);
 
             if (open.editor != nullptr)
                 testing_helpers::pumpMessages (10);
@@ -221,8 +216,23 @@ TEST_F (Commands, RinExportWritesTheExactFileUnderTheRinExtensionAndRefillsTheFo
     const auto existing = inHome ("credits.rin");
     existing.replaceWithText ("an older export");
 
-    script.threeWayAnswers = { 1 };
-    script.filesToSave = { inHome ("credits.txt") };
+    // The dialog asked about credits.txt: the question about the file the
+    // export replaces comes after the extension is set, in the dialog's words.
+    script.threeWayAnswers = { 1, 1 };
+    script.filesToSave = { inHome ("credits.txt"), inHome ("credits.txt") };
+    script.overwrites = { false, true };
+    click ("Export Button");
+
+    ASSERT_EQ (script.shown.size(), 3u);
+    EXPECT_EQ (script.shown[2].kind, "overwrite");
+    EXPECT_EQ (script.shown[2].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (script.shown[2].title, "File already exists");
+    EXPECT_EQ (script.shown[2].message, "There's already a file called: " + existing.getFullPathName()
+                                          + "\n\nAre you sure you want to overwrite it?");
+    EXPECT_EQ (script.shown[2].buttons.joinIntoString ("|"), "Overwrite|Cancel");
+    EXPECT_EQ (existing.loadFileAsString(), "an older export");
+
+    script.shown.clear();
     const CapturedOutput output;
     click ("Export Button");
 
@@ -231,6 +241,7 @@ TEST_F (Commands, RinExportWritesTheExactFileUnderTheRinExtensionAndRefillsTheFo
     EXPECT_EQ (messages()[0].title, "Export Complete");
     EXPECT_EQ (messages()[0].message, "Wrote document to credits.rin");
     EXPECT_EQ (script.shown[1].title, "Save File");
+    EXPECT_EQ (script.shown[2].kind, "overwrite");
     EXPECT_FALSE (inHome ("credits.txt").exists());
 
     juce::MemoryBlock bytes;
@@ -289,6 +300,7 @@ TEST_F (Commands, ExportsEndInTheirBoxWithTheFormRefilled)
         script.shown.clear();
         script.threeWayAnswers = { c.format };
         script.filesToSave = { inHome (c.chosen) };
+        script.overwrites = { true };
         click ("Export Button");
 
         ASSERT_EQ (messages().size(), 1u);

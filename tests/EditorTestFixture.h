@@ -150,6 +150,58 @@ namespace testing_helpers
         return "<not a value widget>";
     }
 
+    /** Clicks a component as the user does: a move, a press and a release of
+        the left button at its centre, sent through its window's peer. The
+        framework finds the component under that screen position and delivers
+        the events to it and to its mouse listeners. Throws when another
+        component covers that position. */
+    inline void clickOn (juce::Component& target, juce::ModifierKeys modifiers = {})
+    {
+        auto* peer = target.getPeer();
+
+        if (peer == nullptr || ! target.isShowing())
+            throw std::runtime_error (("not on screen: " + target.getName()).toStdString());
+
+        auto& window = peer->getComponent();
+        const auto centre = target.getLocalBounds().getCentre();
+        const auto position = window.getLocalPoint (&target, centre).toFloat();
+
+        auto* hit = window.getComponentAt (position.roundToInt());
+
+        if (hit != &target && ! target.isParentOf (hit))
+            throw std::runtime_error (("covered on screen: " + target.getName()).toStdString());
+
+        // Far apart in time, so that no two clicks make a double click.
+        static juce::int64 time = juce::Time::currentTimeMillis();
+        time += 10000;
+
+        const auto type = juce::MouseInputSource::InputSourceType::mouse;
+        const auto pressed = modifiers.withFlags (juce::ModifierKeys::leftButtonModifier);
+        const auto pressure = juce::MouseInputSource::defaultPressure;
+        const auto orientation = juce::MouseInputSource::defaultOrientation;
+
+        // Keys held come from the framework's record of the keyboard, as the
+        // window system reports them there.
+        const auto keysBefore = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = modifiers;
+
+        peer->handleMouseEvent (type, position, modifiers, pressure, orientation, time);
+        peer->handleMouseEvent (type, position, pressed, pressure, orientation, time + 100);
+
+        // The press may have ended in a modal question that closed the window.
+        if (auto* stillThere = juce::ComponentPeer::getPeerFor (&window); stillThere == peer)
+            peer->handleMouseEvent (type, position, modifiers, pressure, orientation, time + 200);
+
+        juce::ModifierKeys::currentModifiers = keysBefore;
+    }
+
+    /** Scrolls a row list so that the lower part of a row, where its remove
+        button sits, is in view. */
+    inline void scrollToBottomOf (juce::Viewport& list, juce::Component& row)
+    {
+        list.setViewPosition (0, juce::jmax (0, row.getBottom() - list.getMaximumVisibleHeight()));
+    }
+
     inline juce::String today()
     {
         return juce::Time::getCurrentTime().formatted ("%Y-%m-%d");

@@ -293,7 +293,7 @@ TEST (EditorFilling, showsStoredValuesThroughTheirDisplayConversions)
         { 0, "Recording Subtitle", "Live" },
         { 0, "Recording Duration", "1:2:3" },
         { 0, "Recording ISRC", "USABC1234567" },
-        { 0, "Recording Contains Samples", "off" },
+        { 0, "Recording Contains Samples", "on" },
         { 0, "Session Name", "2018-06-01" },
         { 0, "Session Type", "Mixing" },
         { 0, "Session Venue", "Hall" },
@@ -301,7 +301,7 @@ TEST (EditorFilling, showsStoredValuesThroughTheirDisplayConversions)
         { 0, "Session Bit Depth", "24-bit" },
         { 0, "Session Sample Rate", "44.1kHz" },
         { 0, "Session Frame Rate", "29.97fps" },
-        { 0, "Session Drop Frame", "off" },
+        { 0, "Session Drop Frame", "on" },
         { 0, "Session Data Carrier", "Cassette" },
         { 0, "Session Comments", "first" },
         { 0, "Session Room", "ROOM" },
@@ -332,9 +332,9 @@ TEST (EditorFilling, showsStoredValuesThroughTheirDisplayConversions)
     open.selectTab (0);
     EXPECT_NE (open.widget ("Session Name").findColour (juce::Label::backgroundColourId), juce::Colours::red);
 
-    // Toggles that are not exactly "true" are rewritten; shown codes stay as stored.
-    EXPECT_EQ (textAt (document, "ResourceList/SoundRecording/ContainsSamples"), "false");
-    EXPECT_EQ (textAt (document, "SessionList/Session/Timecode/IsDropFrame"), "false");
+    // Toggles read "True" and "1" as on and stay as stored, like shown codes.
+    EXPECT_EQ (textAt (document, "ResourceList/SoundRecording/ContainsSamples"), "True");
+    EXPECT_EQ (textAt (document, "SessionList/Session/Timecode/IsDropFrame"), "1");
     EXPECT_EQ (textAt (document, "SessionList/Session/TerritoryCode"), "NL");
     EXPECT_EQ (textAt (*document.getChildByName ("SessionList")->getChildElement (1), "TerritoryCode"), "XX");
 
@@ -368,21 +368,22 @@ TEST (EditorFilling, listsARowForEveryPartyThatAReferenceMatches)
     EXPECT_EQ (shownText (open.contributorRow (0).instrumentBox1), instrumentName ("Bass"));
 }
 
-TEST (EditorFilling, normalisesTheRolesAndInstrumentsOfAShownContributor)
+TEST (EditorFilling, bindsTheInstrumentsOfAShownContributorWithoutDeletingAny)
 {
     const struct
     {
         const char* roles;          // stored Role texts
         const char* instruments;    // stored InstrumentType texts
-        const char* storedAfter;    // the four InstrumentType texts afterwards
+        const char* storedAfter;    // the InstrumentType texts afterwards
         const char* enabled;        // instrument boxes enabled, 1 to 4
         const char* shownFirst;     // instrument code shown in box 1
     } cases[] =
     {
         { "Musician,Engineer,Musician", "AcousticGuitar,,Bass", "AcousticGuitar,,Bass,",  "1010", "AcousticGuitar" },
-        { "Musician,Engineer,Musician", ",Bass",                "Bass,,,",                "1010", "Bass" },
-        { "Musician,Musician,Musician", ",,Bass",               "Bass,,,",                "1110", "Bass" },
-        { "Musician",                   "AcousticGuitar,Bass",  "AcousticGuitar,,,",      "1000", "AcousticGuitar" },
+        { "Musician,Engineer,Musician", ",Bass",                ",Bass,,",                "1010", "Bass" },
+        { "Musician,Musician,Musician", ",,Bass",               ",,Bass,",                "1110", "Bass" },
+        { "Musician",                   "AcousticGuitar,Bass",  "AcousticGuitar,Bass,,,", "1000", "AcousticGuitar" },
+        { "musician",                   "Bass",                 "Bass,,,,",               "0000", "" },
         { "",                           "",                     ",,,",                    "0000", "" },
     };
 
@@ -416,8 +417,6 @@ TEST (EditorFilling, normalisesTheRolesAndInstrumentsOfAShownContributor)
 
         EXPECT_EQ (roles.size(), 4);
         EXPECT_EQ (instruments.joinIntoString (","), c.storedAfter);
-        EXPECT_EQ (childTags (*stored).strings.getLast(), "InstrumentType");
-        EXPECT_EQ (childTags (*stored).indexOf ("InstrumentType"), childTags (*stored).size() - 4);
 
         auto& row = open.contributorRow (0);
         FormComboBox* boxes[] = { &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 };
@@ -431,8 +430,17 @@ TEST (EditorFilling, normalisesTheRolesAndInstrumentsOfAShownContributor)
 
         EXPECT_EQ (enabled, c.enabled);
         EXPECT_EQ (shownText (row.instrumentBox1), juce::String (c.shownFirst).isEmpty() ? "INSTRUMENT" : instrumentName (c.shownFirst));
-        EXPECT_EQ (TalvenorAudioProcessorEditor::boundNode (row.instrumentBox4),
-                   stored->getChildElement (stored->getNumChildElements() - 1)->getFirstChildElement());
+
+        // Each box has an instrument of its own in this reference.
+        std::set<const juce::XmlElement*> boundInstruments;
+
+        for (auto* box : boxes)
+            if (auto* node = TalvenorAudioProcessorEditor::boundNode (*box))
+                for (auto* instrument : stored->getChildWithTagNameIterator ("InstrumentType"))
+                    if (instrument->getFirstChildElement() == node)
+                        boundInstruments.insert (node);
+
+        EXPECT_EQ (boundInstruments.size(), 4u);
     }
 }
 
@@ -650,7 +658,7 @@ TEST (EditorSessions, removingASessionAsksThenSelectsItsNeighbourAndKeepsSharedP
     EXPECT_EQ (document.getChildByName ("PartyList")->getNumChildElements(), 2);
 }
 
-TEST (EditorSessions, removingARowAsksThenDeletesItsFirstReferenceAndItsPartyUnlessStillReferenced)
+TEST (EditorSessions, removingARowAsksThenDeletesItsOwnReferenceAndItsPartyUnlessStillReferenced)
 {
     OpenEditor open (richDocument);
     auto& document = open.document();
@@ -672,8 +680,8 @@ TEST (EditorSessions, removingARowAsksThenDeletesItsFirstReferenceAndItsPartyUnl
     EXPECT_EQ (open.prompts->shown[1].title, "Remove Songwriter");
     EXPECT_EQ (open.prompts->shown[1].message, "Are you sure you want to remove this songwriter from the project?");
 
-    // P-00004 is referenced twice in this session (and in the third): removing one
-    // row removes the first reference only and keeps the party for the others.
+    // P-00004 is referenced twice in this session (and in the third): removing
+    // the row of the first reference removes that one and keeps the party.
     open.prompts->confirmations.push_back (true);
     open.editor->removeContributor (&open.contributorRow (1));
     EXPECT_EQ (open.prompts->shown.back().title, "Remove Contributor");

@@ -152,21 +152,61 @@ TEST (EditorWriting, anInvalidTextStaysRedOnScreenAndTheDateRetitlesItsTab)
     EXPECT_EQ (open.tabs().getTabNames()[0], "Demo (2018-06-01)");
 }
 
-TEST (EditorWriting, anUnboundWidgetWritesNothing)
+TEST (EditorWriting, aLabelOrCarrierWithoutItsElementGetsOneWithTheFirstValue)
 {
-    OpenEditor open;
-    open.document().getChildByName ("DataCarrierList")->deleteAllChildElements();
-    elementAt (open.document(), "ProjectList/Project/Label")->getFirstChildElement()->setText ("P-00404");
-    open.editor->populateForm();
+    const struct { const char* label; const char* reference; } cases[] =
+    {
+        { "P-00404", "P-00404" },   // names no party: the party is made under that name
+        { "",        "P-00003" },   // names nothing: a new reference, given to the project
+    };
 
-    const auto before = open.document().toString();
-    type (open.widget<FormField> ("Project Label"), "Somebody");
-    EXPECT_EQ (open.document().toString(), before);
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        OpenEditor open;
+        open.document().getChildByName ("DataCarrierList")->deleteAllChildElements();
+        open.editor->newSongwriter();
+        elementAt (open.document(), "ProjectList/Project/Label")->getFirstChildElement()->setText (c.label);
+        open.editor->populateForm();
 
-    // The carrier box is unbound, yet still tells the session whether it is analog.
-    pick (open.widget<juce::ComboBox> ("Session Data Carrier"), "2\" Analog Open Reel Tape");
-    EXPECT_EQ (textAt (open.document(), "SessionList/Session/IsAnalogSession"), "true");
-    EXPECT_EQ (open.document().getChildByName ("DataCarrierList")->getNumChildElements(), 0);
+        auto& label = open.widget<FormField> ("Project Label");
+        EXPECT_EQ (TalvenorAudioProcessorEditor::boundNode (label), nullptr);
+
+        const auto before = open.document().toString();
+        type (label, "");
+        EXPECT_EQ (open.document().toString(), before);
+
+        type (label, "Somebody");
+        EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Label"), c.reference);
+        auto* party = open.document().getChildByName ("PartyList")->getChildElement (2);
+        ASSERT_NE (party, nullptr);
+        EXPECT_EQ (childTags (*party).joinIntoString (","), "PartyId,PartyReference,PartyName,IsOrganization");
+        EXPECT_EQ (textAt (*party, "PartyReference"), c.reference);
+        EXPECT_EQ (textAt (*party, "PartyName/FullName"), "Somebody");
+        EXPECT_EQ (textAt (*party, "IsOrganization"), "true");
+
+        type (label, "Somebody Else");
+        EXPECT_EQ (textAt (*party, "PartyName/FullName"), "Somebody Else");
+        EXPECT_EQ (open.document().getChildByName ("PartyList")->getNumChildElements(), 3);
+
+        // The carrier box tells the session whether it is analog, and makes the
+        // document's data carrier to hold its code.
+        pick (open.widget<juce::ComboBox> ("Session Data Carrier"), "2\" Analog Open Reel Tape");
+        EXPECT_EQ (textAt (open.document(), "SessionList/Session/IsAnalogSession"), "true");
+        auto* carriers = open.document().getChildByName ("DataCarrierList");
+        ASSERT_EQ (carriers->getNumChildElements(), 1);
+        EXPECT_EQ (childTags (*carriers->getFirstChildElement()).joinIntoString (","),
+                   "DataCarrierId,DataCarrierReference,DataCarrierType");
+        EXPECT_EQ (textAt (*carriers->getFirstChildElement(), "DataCarrierReference"), "D-00001");
+        EXPECT_EQ (textAt (*carriers->getFirstChildElement(), "DataCarrierType"),
+                   ZARN_SESSIONDATACARRIER_AVS[ZARN_SESSIONDATACARRIER_VALUES.indexOf ("2\" Analog Open Reel Tape")]);
+
+        // Both reach the export.
+        open.processor.getDocument()->readyDocumentForExport (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("x.rin"));
+        open.editor->populateForm();
+        EXPECT_EQ (shownText (label), "Somebody Else");
+        EXPECT_EQ (shownText (open.widget ("Session Data Carrier")), "2\" Analog Open Reel Tape");
+    }
 }
 
 TEST (EditorWriting, theDataCarrierSetsTheAnalogFlagOfTheCurrentSessionOnly)

@@ -15,7 +15,7 @@ struct PromptScript
 {
     struct Shown
     {
-        juce::String kind;      // "message", "confirm", "threeWay", "open" or "save"
+        juce::String kind;      // "message", "confirm", "threeWay", "open", "save" or "overwrite"
         juce::MessageBoxIconType icon;
         juce::String title, message;
         juce::StringArray buttons;
@@ -24,6 +24,7 @@ struct PromptScript
     std::deque<bool> confirmations;
     std::deque<int> threeWayAnswers;
     std::deque<juce::File> filesToOpen, filesToSave;
+    std::deque<bool> overwrites;
 
     /** Runs inside every box before it answers, as the host's messages may run
         inside a real modal loop (closing the window, restoring a state...). */
@@ -82,6 +83,14 @@ public:
         auto s = script;
         record (*s, "save", juce::MessageBoxIconType::NoIcon, title, {}, {});
         return take (s->filesToSave, juce::File());
+    }
+
+    bool confirmOverwrite (const juce::File& existingFile) override
+    {
+        auto s = script;
+        record (*s, "overwrite", juce::MessageBoxIconType::WarningIcon, overwriteTitle(),
+                overwriteMessage (existingFile), { "Overwrite", "Cancel" });
+        return take (s->overwrites, false);
     }
 
 private:

@@ -20,14 +20,6 @@ namespace
         std::cout << text << "\n" << std::flush;
     }
 
-    /** Refills the form from the current document: the export's preparation
-        deletes elements that widgets are bound to. */
-    void refill (TalvenorAudioProcessorEditor& editor, TalvenorAudioProcessor& processor)
-    {
-        const juce::ScopedLock sl (processor.getDocumentLock());
-        editor.populateForm();
-    }
-
     //==============================================================================
     // Every modal call below may return after the host closed the editor or
     // restored another document: the editor is checked through a SafePointer,
@@ -58,11 +50,22 @@ namespace
 
         const bool asPdf = format == 2;
         const auto target = chosen.withFileExtension (asPdf ? ".pdf" : ".rin");
+
+        // The dialog asked about the name chosen; the extension makes another
+        // name, and a file of that name is replaced only when the user agrees.
+        if (target != chosen && target.exists()
+            && (! editor.getUserPrompts().confirmOverwrite (target) || safeEditor == nullptr))
+            return;
+
         juce::String fileText;
         bool written = false;
 
         {
             const juce::ScopedLock sl (processor.getDocumentLock());
+
+            // The preparation deletes elements that widgets are bound to.
+            editor.detachFromDocument();
+
             auto* document = processor.getDocument();
             document->readyDocumentForExport (target);
 
@@ -75,6 +78,10 @@ namespace
                 fileText = RinFile::createFileText (*document);
                 written = RinFile::write (target, fileText);
             }
+
+            // Rebound at once, so that no widget points into what the
+            // preparation deleted while the box below is open.
+            editor.populateForm();
         }
 
         if (written)
@@ -85,9 +92,6 @@ namespace
 
         if (written && ! asPdf)
             writeToStandardOutput (fileText);
-
-        if (safeEditor != nullptr)
-            refill (editor, processor);
     }
 
     void dumpDocument (TalvenorAudioProcessor& processor)
@@ -202,7 +206,7 @@ juce::StringArray TalvenorAudioProcessorEditor::validateForm()
     requireInput (recordingTitle, "Recording title is required");
     requirePattern (recordingDuration, "Invalid recording duration, format as HH:MM:SS");
     requirePattern (recordingIsrc, "Recording ISRC is invalid");
-    requirePattern (sessionName, "Invalid session date, format as YYYY-MM-DD");
+    requirePattern (sessionDate, "Invalid session date, format as YYYY-MM-DD");
 
     // Both lists hold only their own kind of row, walked in order of addition;
     // the contributor list shows the current session's contributors only.

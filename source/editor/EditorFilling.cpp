@@ -8,15 +8,35 @@
 
 namespace
 {
-    /** Scoped setting of the editor's populating flag; clears it on the way out,
-        as every fill ends with the flag off. */
-    struct PopulatingScope
+    /** Turns the editor's populating flag on, and off again on the way out
+        (not back to what it was): every fill ends with the flag off. */
+    struct PopulatingOnThenOff
     {
-        explicit PopulatingScope (bool& flagToUse) : flag (flagToUse)   { flag = true; }
-        ~PopulatingScope()                                              { flag = false; }
+        explicit PopulatingOnThenOff (bool& flagToUse) : flag (flagToUse)   { flag = true; }
+        ~PopulatingOnThenOff()                                              { flag = false; }
 
         bool& flag;
     };
+
+    /** xs:boolean: "true" or "1", blanks around it allowed; letter case is
+        forgiven, as other software writes "True". */
+    bool isStoredTrue (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        return trimmed.equalsIgnoreCase ("true") || trimmed == "1";
+    }
+
+    /** Commits the text being typed into any label below component. */
+    void commitOpenEdits (juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isBeingEdited())
+                label->hideEditor (false);
+
+            commitOpenEdits (*child);
+        }
+    }
 }
 
 //==============================================================================
@@ -64,12 +84,8 @@ void TalvenorAudioProcessorEditor::showCode (FormComboBox& box, juce::XmlElement
 
 void TalvenorAudioProcessorEditor::showToggle (juce::ToggleButton& toggle, juce::XmlElement* node)
 {
-    const auto on = valueText (node) == "true";
-
-    if (! on && node != nullptr && node->isTextElement())
-        node->setText ("false");
-
-    toggle.setToggleState (on, juce::dontSendNotification);
+    // Showing never rewrites the stored answer; only a click does.
+    toggle.setToggleState (isStoredTrue (valueText (node)), juce::dontSendNotification);
     bindNode (toggle, node);
 }
 
@@ -95,11 +111,11 @@ void TalvenorAudioProcessorEditor::populateForm()
     showText (projectArtist, accessTextElement (project, "ProjectArtist"));
     showText (projectTitle, accessTextElement (project, "Title"));
     bindLabelParty();
-    showText (projectId, accessTextElement (findOrAppendChild (*project, "ProjectId"), "ProprietaryId"));
+    showText (projectId, accessTextElement (findOrCreateChild (project, "ProjectId"), "ProprietaryId"));
     showText (projectComments, accessTextElement (project, "Comment"));
 
     auto* recording = getCurrentSoundRecording();
-    auto* title = findOrAppendChild (*recording, "Title");
+    auto* title = findOrCreateChild (recording, "Title");
     showText (recordingTitle, accessTextElement (title, "TitleText"));
     showText (recordingSubtitle, accessTextElement (title, "SubTitle"));
 
@@ -107,7 +123,7 @@ void TalvenorAudioProcessorEditor::populateForm()
     recordingDuration.populate (valueText (duration).replace ("PT", {}).replace ("H", ":").replace ("M", ":").replace ("S", {}));
     bindNode (recordingDuration, duration);
 
-    showText (recordingIsrc, accessTextElement (findOrAppendChild (*recording, "SoundRecordingId"), "ISRC"));
+    showText (recordingIsrc, accessTextElement (findOrCreateChild (recording, "SoundRecordingId"), "ISRC"));
     showToggle (recordingContainsSamples, accessTextElement (recording, "ContainsSamples"));
     showText (recordingComments, accessTextElement (recording, "Comment"));
 
@@ -128,6 +144,25 @@ void TalvenorAudioProcessorEditor::populateForm()
     updateSessionTitles();
 
     populating = false;
+}
+
+void TalvenorAudioProcessorEditor::detachFromDocument()
+{
+    const juce::ScopedLock sl (processorRef.getDocumentLock());
+
+    // The edit goes into the document it was typed for, while that still exists.
+    commitOpenEdits (*this);
+
+    const PopulatingOnThenOff scope (populating);
+
+    songwriterList.clearCells();
+    clearForm (true);
+
+    for (auto* widget : std::initializer_list<juce::Component*> { &projectArtist, &projectTitle, &projectLabel, &projectId,
+                                                                 &projectComments, &recordingTitle, &recordingSubtitle,
+                                                                 &recordingDuration, &recordingIsrc, &recordingContainsSamples,
+                                                                 &recordingComments, &sessionDataCarrier })
+        unbindNode (*widget);
 }
 
 void TalvenorAudioProcessorEditor::bindLabelParty()
@@ -155,24 +190,20 @@ void TalvenorAudioProcessorEditor::bindLabelParty()
     }
 
     if (labelParty->getChildByName ("PartyId") == nullptr)
-    {
-        auto* id = labelParty->createNewChildElement ("PartyId")->createNewChildElement ("ProprietaryId");
-        id->setAttribute ("Namespace", "KVX");
-        id->addTextElement (juce::Uuid().toString());
-    }
+        appendNewProprietaryId (*labelParty->createNewChildElement ("PartyId"));
 
-    showText (projectLabel, accessTextElement (findOrAppendChild (*labelParty, "PartyName"), "FullName"));
+    showText (projectLabel, accessTextElement (findOrCreateChild (labelParty, "PartyName"), "FullName"));
 }
 
 //==============================================================================
 void TalvenorAudioProcessorEditor::clearForm (bool clearTabs)
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
-    const PopulatingScope scope (populating);
+    const PopulatingOnThenOff scope (populating);
 
     contributorList.clearCells();
 
-    for (auto* field : { &sessionName, &sessionVenue, &sessionLocation })
+    for (auto* field : { &sessionDate, &sessionVenue, &sessionLocation })
     {
         unbindNode (*field);
         field->clear();
@@ -208,7 +239,7 @@ void TalvenorAudioProcessorEditor::clearForm (bool clearTabs)
 void TalvenorAudioProcessorEditor::populateSession()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
-    const PopulatingScope scope (populating);
+    const PopulatingOnThenOff scope (populating);
 
     auto* session = getCurrentSession();
 
@@ -218,9 +249,9 @@ void TalvenorAudioProcessorEditor::populateSession()
     showText (sessionType, accessTextElement (session, "SessionType"));
 
     auto* date = accessTextElement (session, "StartDateTime");
-    sessionName.populate (dateOnly (valueText (date)));
-    bindNode (sessionName, date);
-    sessionName.validateInput();
+    sessionDate.populate (dateOnly (valueText (date)));
+    bindNode (sessionDate, date);
+    sessionDate.validateInput();
 
     showText (sessionVenue, accessTextElement (session, "VenueName"));
     showText (sessionLocation, accessTextElement (session, "VenueAddress"));
@@ -229,7 +260,7 @@ void TalvenorAudioProcessorEditor::populateSession()
     showWithUnit (sessionBitDepth, accessTextElement (session, "BitDepth"), "-bit");
     showWithUnit (sessionSampleRate, accessTextElement (session, "SamplingRate"), "kHz");
 
-    auto* timecode = findOrAppendChild (*session, "Timecode");
+    auto* timecode = findOrCreateChild (session, "Timecode");
     showWithUnit (sessionFrameRate, accessTextElement (timecode, "FrameRate"), "fps");
     showToggle (sessionDropFrame, accessTextElement (timecode, "IsDropFrame"));
 
@@ -301,15 +332,15 @@ void TalvenorAudioProcessorEditor::updateSessionTitles()
 void TalvenorAudioProcessorEditor::bindPartyFields (juce::XmlElement& party, FormField& name, FormField& isni,
                                                     FormField& publisher, FormField& pro)
 {
-    showText (isni, accessTextElement (findOrAppendChild (party, "PartyId"), "ISNI"));
-    showText (publisher, accessTextElement (findOrAppendChild (party, "Publisher"), "CompanyName"));
-    showText (pro, accessTextElement (findOrAppendChild (party, "AuthorsSociety"), "CompanyName"));
-    showText (name, accessTextElement (findOrAppendChild (party, "PartyName"), "FullName"));
+    showText (isni, accessTextElement (findOrCreateChild (&party, "PartyId"), "ISNI"));
+    showText (publisher, accessTextElement (findOrCreateChild (&party, "Publisher"), "CompanyName"));
+    showText (pro, accessTextElement (findOrCreateChild (&party, "AuthorsSociety"), "CompanyName"));
+    showText (name, accessTextElement (findOrCreateChild (&party, "PartyName"), "FullName"));
 
     for (auto* field : { &isni, &publisher, &pro, &name })
         field->addListener (this);
 
-    auto* isOrganization = findOrAppendChild (party, "IsOrganization");
+    auto* isOrganization = findOrCreateChild (&party, "IsOrganization");
     party.removeChildElement (isOrganization, false);
     party.addChildElement (isOrganization);
 }
@@ -335,6 +366,7 @@ void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, ju
 {
     auto row = std::make_unique<SongwriterCell>();
     bindNode (*row, &party);
+    bindContributorReference (*row, &reference);
     bindPartyFields (party, row->nameField, row->isniField, row->publisherField, row->proField);
 
     showCode (row->roleBox, accessTextElement (&reference, "Role"), ZARN_SONGWRITERROLE_AVS);
@@ -370,10 +402,11 @@ void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, j
 {
     auto row = std::make_unique<ContributorCell>();
     bindNode (*row, &party);
+    bindContributorReference (*row, &reference);
     bindPartyFields (party, row->nameField, row->isniField, row->publisherField, row->proField);
 
     FormComboBox* roleBoxes[] = { &row->roleBox1, &row->roleBox2, &row->roleBox3, &row->roleBox4 };
-    FormComboBox* instrumentBoxes[] = { &row->instrumentBox1, &row->instrumentBox2, &row->instrumentBox3, &row->instrumentBox4 };
+    FormComboBox* const instrumentBoxes[4] = { &row->instrumentBox1, &row->instrumentBox2, &row->instrumentBox3, &row->instrumentBox4 };
 
     // Every shown reference holds at least four roles; missing ones are added
     // right behind the roles that exist.
@@ -408,36 +441,92 @@ void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, j
         box.addListener (this);
     }
 
-    // Instruments go, in order, to the roles that are "Musician"; the reference
-    // ends with exactly four of them.
-    juce::StringArray instruments;
-    juce::Array<juce::XmlElement*> oldInstruments;
+    bindInstruments (reference, roleTexts, instrumentBoxes);
+
+    row->removeButton.addListener (this);
+    contributorList.addNewCell (row.release());
+}
+
+void TalvenorAudioProcessorEditor::bindInstruments (juce::XmlElement& reference, const juce::StringArray& roleTexts,
+                                                    FormComboBox* const (&boxes)[4])
+{
+    // The k-th "Musician" role shows the k-th stored instrument that is not
+    // empty, wherever it is stored. Nothing is moved or deleted: instruments
+    // the form cannot show stay as they are, and the same reference shown in a
+    // second row binds that row to the very same nodes.
+    juce::Array<juce::XmlElement*> stored;
 
     for (auto* instrument : reference.getChildWithTagNameIterator ("InstrumentType"))
-    {
-        oldInstruments.add (instrument);
+        stored.add (instrument);
 
-        if (instrument->getAllSubText().isNotEmpty())
-            instruments.add (instrument->getAllSubText());
+    juce::Array<bool> taken;
+    taken.insertMultiple (0, false, stored.size());
+    juce::XmlElement* slots[4] = {};
+    auto nextInstrument = 0;
+
+    for (auto n = 0; n < 4; ++n)
+    {
+        if (roleTexts[n] != "Musician")
+            continue;
+
+        while (nextInstrument < stored.size() && stored[nextInstrument]->getAllSubText().isEmpty())
+            ++nextInstrument;
+
+        if (nextInstrument < stored.size())
+        {
+            slots[n] = stored[nextInstrument];
+            taken.set (nextInstrument++, true);
+        }
     }
 
-    for (auto* instrument : oldInstruments)
-        reference.removeChildElement (instrument, true);
-
-    juce::Array<juce::XmlElement*> newInstruments;
-
+    // Every other box gets an empty instrument of its own: an unused empty one
+    // in stored order, else a new one after the last instrument.
     for (auto n = 0; n < 4; ++n)
-        newInstruments.add (reference.createNewChildElement ("InstrumentType"));
+    {
+        if (slots[n] != nullptr)
+            continue;
+
+        for (auto i = 0; i < stored.size() && slots[n] == nullptr; ++i)
+        {
+            if (! taken[i] && stored[i]->getAllSubText().isEmpty())
+            {
+                slots[n] = stored[i];
+                taken.set (i, true);
+            }
+        }
+
+        if (slots[n] == nullptr)
+        {
+            auto* added = new juce::XmlElement ("InstrumentType");
+
+            auto index = 0;
+
+            for (auto* child : reference.getChildIterator())
+            {
+                ++index;
+
+                if (child == stored.getLast())
+                    break;
+            }
+
+            if (stored.isEmpty())
+                reference.addChildElement (added);
+            else
+                reference.insertChildElement (added, index);
+
+            stored.add (added);
+            taken.add (true);
+            slots[n] = added;
+        }
+    }
 
     for (auto n = 0; n < 4; ++n)
     {
-        auto* node = accessTextChild (newInstruments[n]);
-        auto& box = *instrumentBoxes[n];
+        auto* node = accessTextChild (slots[n]);
+        auto& box = *boxes[n];
 
         if (roleTexts[n] == "Musician")
         {
-            node->setText (instruments[0]);
-            instruments.remove (0);
             showCode (box, node, ZARN_CONTRIBUTORINSTRUMENT_AVS);
             box.setEnabled (true);
         }
@@ -451,7 +540,4 @@ void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, j
         bindTable (box, ZARN_CONTRIBUTORINSTRUMENT_AVS);
         box.addListener (this);
     }
-
-    row->removeButton.addListener (this);
-    contributorList.addNewCell (row.release());
 }

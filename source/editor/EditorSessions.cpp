@@ -16,22 +16,44 @@ namespace
         return child;
     }
 
-    void addProprietaryId (juce::XmlElement& parent)
+    /** True when an element below parent, other than a party's own
+        PartyReference, holds exactly reference as its text. */
+    bool namesReference (const juce::XmlElement& parent, const juce::String& reference)
     {
-        auto* id = parent.createNewChildElement ("ProprietaryId");
-        id->setAttribute ("Namespace", "KVX");
-        id->addTextElement (juce::Uuid().toString());
+        for (auto* child : parent.getChildIterator())
+        {
+            if (child->isTextElement())
+                continue;
+
+            if (auto* text = child->getFirstChildElement();
+                text != nullptr && text->isTextElement() && text->getText() == reference
+                && ! child->hasTagName ("PartyReference"))
+                return true;
+
+            if (namesReference (*child, reference))
+                return true;
+        }
+
+        return false;
     }
 
-    /** Reads a reference without creating anything: the text of parent's first
-        child tagged tag, when that child begins with text. */
-    juce::String readReference (const juce::XmlElement& parent, const juce::String& tag)
+    bool isBuiltFrom (const FormViewport& list, const juce::Component& exceptRow, const juce::XmlElement* reference)
     {
-        if (auto* child = parent.getChildByName (tag))
-            if (auto* node = child->getFirstChildElement(); node != nullptr && node->isTextElement())
-                return node->getText();
+        for (int i = 0; i < list.getNumCells(); ++i)
+            if (auto* row = list.getCell (i); row != &exceptRow
+                && TalvenorAudioProcessorEditor::boundContributorReference (*row) == reference)
+                return true;
 
-        return {};
+        return false;
+    }
+
+    bool showsParty (const FormViewport& list, const juce::XmlElement* party)
+    {
+        for (int i = 0; i < list.getNumCells(); ++i)
+            if (TalvenorAudioProcessorEditor::boundNode (*list.getCell (i)) == party)
+                return true;
+
+        return false;
     }
 
     /** Inserts element into parent right after the run of elements tagged runTag
@@ -68,7 +90,7 @@ namespace
 
         auto* partyId = party->createNewChildElement ("PartyId");
         addTextChild (*partyId, "ISNI", {});
-        addProprietaryId (*partyId);
+        appendNewProprietaryId (*partyId);
         addTextChild (*party, "PartyReference", reference);
         addTextChild (*party->createNewChildElement ("PartyName"), "FullName", {});
 
@@ -83,15 +105,6 @@ namespace
         return party;
     }
 
-    juce::XmlElement* textNodeOf (juce::XmlElement& parent, const juce::String& path)
-    {
-        auto* element = &parent;
-
-        for (auto& tag : juce::StringArray::fromTokens (path, "/", {}))
-            element = element->getChildByName (tag);
-
-        return element->getFirstChildElement();
-    }
 }
 
 //==============================================================================
@@ -101,58 +114,30 @@ void TalvenorAudioProcessorEditor::newSession()
 
     tabBar.addTab ("New Session", ZARN_BLACK, -1);
     const auto tabIndex = tabBar.getNumTabs() - 1;
-    const auto onlyTab = tabBar.getNumTabs() == 1;
 
     auto* sessions = findOrCreateList ("SessionList");
     auto* session = sessions->createNewChildElement ("Session");
     bindNode (*tabBar.getTabButton (tabIndex), session);
 
-    addProprietaryId (*session->createNewChildElement ("SessionId"));
+    appendNewProprietaryId (*session->createNewChildElement ("SessionId"));
     const auto reference = makeNewReference (*sessions, "O-", "SessionReference");
     addTextChild (*session, "SessionReference", reference);
 
-    // The first session's widgets are bound at once; later sessions keep their
-    // value elements empty until their tab is shown.
-    auto addValue = [onlyTab] (juce::XmlElement& parent, const juce::String& tag)
-    {
-        if (onlyTab)
-            accessTextElement (&parent, tag);
-        else
-            parent.createNewChildElement (tag);
-    };
+    // The value elements stay without content here: showing the new session
+    // below gives them their text nodes and binds the session widgets to them.
+    for (auto* tag : { "SessionType", "StartDateTime", "VenueName", "VenueAddress", "TerritoryCode", "VenueRoom" })
+        session->createNewChildElement (tag);
 
-    addValue (*session, "SessionType");
-    addValue (*session, "StartDateTime");
-    addValue (*session, "VenueName");
-    addValue (*session, "VenueAddress");
-    addValue (*session, "TerritoryCode");
-    addValue (*session, "VenueRoom");
     addTextChild (*session, "IsAnalogSession", "false");
-    addValue (*session, "BitDepth");
-    addValue (*session, "SamplingRate");
+    session->createNewChildElement ("BitDepth");
+    session->createNewChildElement ("SamplingRate");
 
     auto* timecode = session->createNewChildElement ("Timecode");
     addTextChild (*timecode, "TimecodeType", "SMPTE");
-    addValue (*timecode, "FrameRate");
+    timecode->createNewChildElement ("FrameRate");
     addTextChild (*timecode, "IsDropFrame", "false");
 
-    addValue (*session, "Comment");
-
-    if (onlyTab)
-    {
-        const std::pair<juce::Component*, const char*> bindings[] =
-        {
-            { &sessionType, "SessionType" },       { &sessionName, "StartDateTime" },
-            { &sessionVenue, "VenueName" },        { &sessionLocation, "VenueAddress" },
-            { &sessionCountry, "TerritoryCode" },  { &sessionRoom, "VenueRoom" },
-            { &sessionBitDepth, "BitDepth" },      { &sessionSampleRate, "SamplingRate" },
-            { &sessionFrameRate, "Timecode/FrameRate" }, { &sessionDropFrame, "Timecode/IsDropFrame" },
-            { &sessionComments, "Comment" }
-        };
-
-        for (auto& [widget, path] : bindings)
-            bindNode (*widget, textNodeOf (*session, path));
-    }
+    session->createNewChildElement ("Comment");
 
     accessTextElement (session, "StartDateTime")->setText (juce::Time::getCurrentTime().formatted ("%Y-%m-%dT00:00:00"));
 
@@ -187,8 +172,9 @@ void TalvenorAudioProcessorEditor::newSongwriter()
     bindPartyFields (*party, row->nameField, row->isniField, row->publisherField, row->proField);
 
     auto* reference = getCurrentMusicalWork()->createNewChildElement ("ContributorReference");
-    addTextChild (*reference, "MusicalWorkContributorReference", readReference (*party, "PartyReference"));
+    addTextChild (*reference, "MusicalWorkContributorReference", readChildText (*party, "PartyReference"));
     auto* role = addTextChild (*reference, "Role", {});
+    bindContributorReference (*row, reference);
 
     bindNode (row->roleBox, role->getFirstChildElement());
     bindTable (row->roleBox, ZARN_SONGWRITERROLE_AVS);
@@ -216,8 +202,9 @@ void TalvenorAudioProcessorEditor::newContributor()
     bindPartyFields (*party, row->nameField, row->isniField, row->publisherField, row->proField);
 
     auto* reference = new juce::XmlElement ("ContributorReference");
-    addTextChild (*reference, "SessionContributorReference", readReference (*party, "PartyReference"));
+    addTextChild (*reference, "SessionContributorReference", readChildText (*party, "PartyReference"));
     insertAfterRun (*session, reference, "Comment", "ContributorReference");
+    bindContributorReference (*row, reference);
 
     for (auto* box : { &row->roleBox1, &row->roleBox2, &row->roleBox3, &row->roleBox4 })
     {
@@ -245,10 +232,15 @@ bool TalvenorAudioProcessorEditor::isPartyReferenced (const juce::String& refere
 {
     auto* root = processorRef.getDocument();
 
-    auto anyReferenceIn = [&reference] (const juce::XmlElement& holder, const juce::String& tag)
+    if (reference.isNotEmpty())
+        return namesReference (*root, reference);
+
+    // An empty reference names nothing, except through a contributor reference
+    // that is empty too: that one still matches the party when the form is filled.
+    auto anyEmptyReferenceIn = [] (const juce::XmlElement& holder, const juce::String& tag)
     {
         for (auto* contributor : holder.getChildWithTagNameIterator ("ContributorReference"))
-            if (readReference (*contributor, tag) == reference)
+            if (readChildText (*contributor, tag).isEmpty())
                 return true;
 
         return false;
@@ -256,40 +248,50 @@ bool TalvenorAudioProcessorEditor::isPartyReferenced (const juce::String& refere
 
     if (auto* works = root->getChildByName ("MusicalWorkList"))
         for (auto* work : works->getChildWithTagNameIterator ("MusicalWork"))
-            if (anyReferenceIn (*work, "MusicalWorkContributorReference"))
+            if (anyEmptyReferenceIn (*work, "MusicalWorkContributorReference"))
                 return true;
 
     if (auto* sessions = root->getChildByName ("SessionList"))
         for (auto* session : sessions->getChildWithTagNameIterator ("Session"))
-            if (anyReferenceIn (*session, "SessionContributorReference"))
-                return true;
-
-    if (auto* projects = root->getChildByName ("ProjectList"))
-        for (auto* project : projects->getChildWithTagNameIterator ("Project"))
-            if (readReference (*project, "Label") == reference)
+            if (anyEmptyReferenceIn (*session, "SessionContributorReference"))
                 return true;
 
     return false;
 }
 
-void TalvenorAudioProcessorEditor::removePartyReference (juce::XmlElement& owner, const juce::String& referenceTag,
-                                                         juce::XmlElement& party, juce::XmlElement& parties)
+bool TalvenorAudioProcessorEditor::isPartyStillNeeded (const juce::XmlElement& party) const
 {
-    const auto reference = valueText (accessTextElement (&party, "PartyReference"));
+    if (showsParty (songwriterList, &party) || showsParty (contributorList, &party))
+        return true;
 
-    for (auto* contributor : owner.getChildWithTagNameIterator ("ContributorReference"))
-    {
-        if (valueText (accessTextElement (contributor, referenceTag)) == reference)
-        {
-            owner.removeChildElement (contributor, true);
-            break;
-        }
-    }
+    const auto reference = readChildText (party, "PartyReference");
 
-    // Another reference to the same party keeps it, or that reference would
-    // point at nothing.
-    if (! isPartyReferenced (reference))
-        parties.removeChildElement (&party, true);
+    // With another party of the same reference, whatever names the reference
+    // still finds a party.
+    if (auto* parties = processorRef.getDocument()->getChildByName ("PartyList"))
+        for (auto* other : parties->getChildWithTagNameIterator ("Party"))
+            if (other != &party && readChildText (*other, "PartyReference") == reference)
+                return false;
+
+    return isPartyReferenced (reference);
+}
+
+void TalvenorAudioProcessorEditor::removeRow (FormViewport& list, juce::Component& row, juce::XmlElement& owner)
+{
+    auto* parties = findOrCreateList ("PartyList");
+    auto* party = boundNode (row);
+    auto* reference = boundContributorReference (row);
+
+    // The row's own reference goes, not the first that names its party; one
+    // that another row was built from too stays, as that row is bound into it.
+    if (reference != nullptr && owner.containsChildElement (reference)
+        && ! isBuiltFrom (songwriterList, row, reference) && ! isBuiltFrom (contributorList, row, reference))
+        owner.removeChildElement (reference, true);
+
+    list.removeCell (&row);
+
+    if (party != nullptr && parties->containsChildElement (party) && ! isPartyStillNeeded (*party))
+        parties->removeChildElement (party, true);
 }
 
 void TalvenorAudioProcessorEditor::removeSongwriter (SongwriterCell* row)
@@ -315,8 +317,7 @@ void TalvenorAudioProcessorEditor::removeSongwriter (SongwriterCell* row)
     if (party == nullptr || ! parties->containsChildElement (party))
         return;
 
-    removePartyReference (*getCurrentMusicalWork(), "MusicalWorkContributorReference", *party, *parties);
-    songwriterList.removeCell (row);
+    removeRow (songwriterList, *row, *getCurrentMusicalWork());
 }
 
 void TalvenorAudioProcessorEditor::removeContributor (ContributorCell* row)
@@ -345,8 +346,7 @@ void TalvenorAudioProcessorEditor::removeContributor (ContributorCell* row)
         || ! findOrCreateList ("SessionList")->containsChildElement (session))
         return;
 
-    removePartyReference (*session, "SessionContributorReference", *party, *parties);
-    contributorList.removeCell (row);
+    removeRow (contributorList, *row, *session);
 }
 
 void TalvenorAudioProcessorEditor::removeSession()
@@ -376,7 +376,7 @@ void TalvenorAudioProcessorEditor::removeSession()
     // No widget may stay bound into the session or the parties about to go.
     clearForm (false);
 
-    const auto reference = valueText (accessTextElement (session, "SessionReference"));
+    const auto reference = readChildText (*session, "SessionReference");
     auto* recording = getCurrentSoundRecording();
 
     for (auto* sessionReference : recording->getChildWithTagNameIterator ("SoundRecordingSessionReference"))
@@ -391,11 +391,11 @@ void TalvenorAudioProcessorEditor::removeSession()
     juce::StringArray contributorReferences;
 
     for (auto* contributor : session->getChildWithTagNameIterator ("ContributorReference"))
-        contributorReferences.add (valueText (accessTextElement (contributor, "SessionContributorReference")));
+        contributorReferences.add (readChildText (*contributor, "SessionContributorReference"));
 
     sessions->removeChildElement (session, true);
 
-    // A party that the work, another session or the label still refers to stays.
+    // A party that anything else in the document still names stays.
     for (auto& partyReference : contributorReferences)
     {
         if (isPartyReferenced (partyReference))
@@ -403,8 +403,11 @@ void TalvenorAudioProcessorEditor::removeSession()
 
         for (auto* party : parties->getChildWithTagNameIterator ("Party"))
         {
-            if (valueText (accessTextElement (party, "PartyReference")) == partyReference)
+            if (readChildText (*party, "PartyReference") == partyReference)
             {
+                if (showsParty (songwriterList, party))
+                    break;
+
                 parties->removeChildElement (party, true);
                 break;
             }

@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "../References.h"
 #include "../XmlAccess.h"
 #include "ContributorCell.h"
 #include "SongwriterCell.h"
@@ -12,7 +13,7 @@ void TalvenorAudioProcessorEditor::writeBoundValue (juce::Component& component, 
 
     auto* node = boundNode (component);
 
-    if (node == nullptr)
+    if (node == nullptr && value.isEmpty())
         return;
 
     // An invalid text stays on screen, red; the document keeps its old value.
@@ -20,8 +21,61 @@ void TalvenorAudioProcessorEditor::writeBoundValue (juce::Component& component, 
         if (! field->validateInput())
             return;
 
-    if (node->isTextElement())
+    if (node == nullptr)
+        node = createNodeFor (component);
+
+    if (node != nullptr && node->isTextElement())
         node->setText (value);
+}
+
+juce::XmlElement* TalvenorAudioProcessorEditor::createNodeFor (juce::Component& component)
+{
+    if (&component == &projectLabel)
+    {
+        // The project names no party as its label (or none at all): the label
+        // party is made as a new document has it, under the name the project
+        // gives, or under a new reference that the project then gives.
+        auto* labelReference = accessTextElement (getCurrentProject(), "Label");
+
+        if (! labelReference->isTextElement())
+            return nullptr;
+
+        auto* parties = findOrCreateList ("PartyList");
+        auto* party = parties->createNewChildElement ("Party");
+        appendNewProprietaryId (*party->createNewChildElement ("PartyId"));
+
+        auto reference = labelReference->getText();
+
+        if (reference.isEmpty())
+        {
+            reference = makeNewReference (*parties, "P-", "PartyReference");
+            labelReference->setText (reference);
+        }
+
+        party->createNewChildElement ("PartyReference")->addTextElement (reference);
+        auto* name = party->createNewChildElement ("PartyName")->createNewChildElement ("FullName");
+        name->addTextElement ({});
+        party->createNewChildElement ("IsOrganization")->addTextElement ("true");
+
+        bindNode (projectLabel, name->getFirstChildElement());
+        return name->getFirstChildElement();
+    }
+
+    if (&component == &sessionDataCarrier)
+    {
+        // The document has no data carrier: it gets the one a new document has.
+        auto* carriers = findOrCreateList ("DataCarrierList");
+        auto* carrier = carriers->createNewChildElement ("DataCarrier");
+        appendNewProprietaryId (*carrier->createNewChildElement ("DataCarrierId"));
+        carrier->createNewChildElement ("DataCarrierReference")
+               ->addTextElement (makeNewReference (*carriers, "D-", "DataCarrierReference"));
+
+        auto* type = accessTextElement (carrier, "DataCarrierType");
+        bindNode (sessionDataCarrier, type);
+        return type;
+    }
+
+    return nullptr;
 }
 
 //==============================================================================
@@ -30,6 +84,12 @@ void TalvenorAudioProcessorEditor::labelTextChanged (juce::Label* label)
     auto* field = dynamic_cast<FormField*> (label);
 
     if (field == nullptr)
+        return;
+
+    // A fill (or detaching from a document) clears fields with an edit open,
+    // which commits it: nothing is written, and the tabs are not retitled
+    // from a document that may be on its way out.
+    if (populating)
         return;
 
     const juce::ScopedLock sl (processorRef.getDocumentLock());
@@ -46,7 +106,7 @@ void TalvenorAudioProcessorEditor::labelTextChanged (juce::Label* label)
                                               .replaceFirstOccurrenceOf (":", "M");
         writeBoundValue (*field, value);
     }
-    else if (field == &sessionName)
+    else if (field == &sessionDate)
     {
         writeBoundValue (*field, text.contains ("T") ? text : text + "T00:00:00");
         updateSessionTitles();

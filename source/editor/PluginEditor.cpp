@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "../XmlAccess.h"
 #include "../ZarnConstants.h"
 #include "../ZarnTables.h"
 #include "CountryList.h"
@@ -101,7 +102,7 @@ TalvenorAudioProcessorEditor::TalvenorAudioProcessorEditor (TalvenorAudioProcess
     addAndMakeVisible (newTabButton);
 
     // Recording block.
-    findOrAppendChild (*getCurrentSoundRecording(), "Title");
+    findOrCreateChild (getCurrentSoundRecording(), "Title");
     setUpFlexBox (recordingBox, juce::FlexBox::Direction::row, juce::FlexBox::Wrap::wrap,
                   juce::FlexBox::AlignContent::spaceBetween, juce::FlexBox::AlignItems::center,
                   juce::FlexBox::JustifyContent::spaceBetween);
@@ -138,12 +139,12 @@ TalvenorAudioProcessorEditor::TalvenorAudioProcessorEditor (TalvenorAudioProcess
                   juce::FlexBox::AlignContent::spaceBetween, juce::FlexBox::AlignItems::flexStart,
                   juce::FlexBox::JustifyContent::flexStart);
 
-    sessionName.setPlaceholder ("DATE");
-    sessionName.setValidator (std::make_unique<std::regex> (R"(\d{4}(-\d{2}){2}(T\d{2}(:\d{2}){2}((\+|-)\d{2}(:\d{2}){2})?)?)"));
-    sessionName.setColour (juce::Label::textColourId, ZARN_GREY);
-    sessionName.setTooltip ("The date the session took place");
-    sessionName.addListener (this);
-    addWidget (sessionName, "Session Name", 125, 25, &sessionBox);
+    sessionDate.setPlaceholder ("DATE");
+    sessionDate.setValidator (std::make_unique<std::regex> (R"(\d{4}(-\d{2}){2}(T\d{2}(:\d{2}){2}((\+|-)\d{2}(:\d{2}){2})?)?)"));
+    sessionDate.setColour (juce::Label::textColourId, ZARN_GREY);
+    sessionDate.setTooltip ("The date the session took place");
+    sessionDate.addListener (this);
+    addWidget (sessionDate, "Session Name", 125, 25, &sessionBox);
 
     setUpField (sessionVenue, "Session Venue", 125, "VENUE", "The venue where the session took place", &sessionBox);
     setUpField (sessionLocation, "Session Location", 125, "LOCATION", "The location of the session venue", &sessionBox);
@@ -313,32 +314,24 @@ void TalvenorAudioProcessorEditor::resized()
 }
 
 //==============================================================================
-juce::XmlElement* TalvenorAudioProcessorEditor::findOrAppendChild (juce::XmlElement& parent, const juce::String& tag)
-{
-    if (auto* child = parent.getChildByName (tag))
-        return child;
-
-    return parent.createNewChildElement (tag);
-}
-
 juce::XmlElement* TalvenorAudioProcessorEditor::findOrCreateList (const juce::String& tag)
 {
-    return findOrAppendChild (*processorRef.getDocument(), tag);
+    return findOrCreateChild (processorRef.getDocument(), tag);
 }
 
 juce::XmlElement* TalvenorAudioProcessorEditor::getCurrentProject()
 {
-    return findOrAppendChild (*findOrCreateList ("ProjectList"), "Project");
+    return findOrCreateChild (findOrCreateList ("ProjectList"), "Project");
 }
 
 juce::XmlElement* TalvenorAudioProcessorEditor::getCurrentSoundRecording()
 {
-    return findOrAppendChild (*findOrCreateList ("ResourceList"), "SoundRecording");
+    return findOrCreateChild (findOrCreateList ("ResourceList"), "SoundRecording");
 }
 
 juce::XmlElement* TalvenorAudioProcessorEditor::getCurrentMusicalWork()
 {
-    return findOrAppendChild (*findOrCreateList ("MusicalWorkList"), "MusicalWork");
+    return findOrCreateChild (findOrCreateList ("MusicalWorkList"), "MusicalWork");
 }
 
 juce::XmlElement* TalvenorAudioProcessorEditor::getCurrentSession() const
@@ -380,6 +373,27 @@ const juce::StringArray* TalvenorAudioProcessorEditor::boundTable (const juce::C
 {
     if (const auto* value = component.getProperties().getVarPointer (AVS_REF))
         return reinterpret_cast<const juce::StringArray*> ((juce::pointer_sized_int) (juce::int64) *value);
+
+    return nullptr;
+}
+
+namespace
+{
+    const juce::Identifier contributorReferenceProperty { "ContributorReference" };
+}
+
+void TalvenorAudioProcessorEditor::bindContributorReference (juce::Component& row, juce::XmlElement* reference)
+{
+    if (reference == nullptr)
+        row.getProperties().remove (contributorReferenceProperty);
+    else
+        row.getProperties().set (contributorReferenceProperty, (juce::int64) (juce::pointer_sized_int) reference);
+}
+
+juce::XmlElement* TalvenorAudioProcessorEditor::boundContributorReference (const juce::Component& row)
+{
+    if (const auto* value = row.getProperties().getVarPointer (contributorReferenceProperty))
+        return reinterpret_cast<juce::XmlElement*> ((juce::pointer_sized_int) (juce::int64) *value);
 
     return nullptr;
 }

@@ -52,6 +52,13 @@ public:
         processor's current document. */
     void populateForm();
 
+    /** Commits an edit in progress into the current document, then unbinds
+        every widget, row and tab from it, so that nothing points into it any
+        more. The processor calls it right before it replaces the document (and
+        the export before it prepares the document); populateForm binds
+        everything again. */
+    void detachFromDocument();
+
     /** Empties and unbinds the session widgets and the contributor rows; with
         clearTabs also removes every session tab. */
     void clearForm (bool clearTabs);
@@ -91,6 +98,10 @@ public:
     static void bindTable (juce::Component& component, const juce::StringArray& table);
     static const juce::StringArray* boundTable (const juce::Component& component);
 
+    /** The ContributorReference a songwriter or contributor row was built from. */
+    static void bindContributorReference (juce::Component& row, juce::XmlElement* reference);
+    static juce::XmlElement* boundContributorReference (const juce::Component& row);
+
 private:
     //==============================================================================
     /** The Session bound to the current tab, or null when there is no tab. */
@@ -99,10 +110,12 @@ private:
     /** The root's first child tagged tag, appended when missing. */
     juce::XmlElement* findOrCreateList (const juce::String& tag);
 
-    /** parent's first child tagged tag, appended empty when missing. */
-    static juce::XmlElement* findOrAppendChild (juce::XmlElement& parent, const juce::String& tag);
-
     void writeBoundValue (juce::Component& component, const juce::String& value);
+
+    /** The node that an unbound "Project Label" or "Session Data Carrier" writes
+        to, made (a label party, a data carrier) and bound on its first value;
+        null for every other widget. */
+    juce::XmlElement* createNodeFor (juce::Component& component);
 
     /** The text of a value node; empty for a node that is not text. */
     static juce::String valueText (const juce::XmlElement* node);
@@ -120,16 +133,22 @@ private:
     void bindLabelParty();
     void addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference);
     void addContributorRow (juce::XmlElement& party, juce::XmlElement& reference);
+    void bindInstruments (juce::XmlElement& reference, const juce::StringArray& roleTexts,
+                          FormComboBox* const (&boxes)[4]);
     void bindPartyFields (juce::XmlElement& party, FormField& name, FormField& isni,
                           FormField& publisher, FormField& pro);
 
-    /** True when the work, a session or the project's label still refers to reference. */
+    /** True when anything in the document still names reference: a contributor
+        reference of the work or a session, the label, a main artist... */
     bool isPartyReferenced (const juce::String& reference) const;
 
-    /** Removes owner's first ContributorReference whose referenceTag names the
-        party, then the party itself unless something still refers to it. */
-    void removePartyReference (juce::XmlElement& owner, const juce::String& referenceTag,
-                               juce::XmlElement& party, juce::XmlElement& parties);
+    /** True when a row still shows the party, or the document names it and no
+        other party carries its reference. */
+    bool isPartyStillNeeded (const juce::XmlElement& party) const;
+
+    /** Removes a row with the ContributorReference it was built from (unless
+        another row is built from it too), then its party unless still needed. */
+    void removeRow (FormViewport& list, juce::Component& row, juce::XmlElement& owner);
 
     void addWidget (juce::Component& widget, const juce::String& name, int width, int height,
                     juce::FlexBox* box);
@@ -143,7 +162,7 @@ private:
     FormField recordingTitle, recordingSubtitle, recordingDuration, recordingIsrc, recordingComments;
     juce::ToggleButton recordingContainsSamples;
     FormViewport songwriterList;
-    FormField sessionName, sessionVenue, sessionRoom, sessionLocation;
+    FormField sessionDate, sessionVenue, sessionRoom, sessionLocation;
     FormComboBox sessionBitDepth, sessionSampleRate, sessionType, sessionCountry, sessionFrameRate, sessionDataCarrier;
     juce::ToggleButton sessionDropFrame;
     FormViewport contributorList;

@@ -7,18 +7,10 @@ namespace RinFile
 {
 namespace
 {
-    juce::XmlElement& findOrAppend (juce::XmlElement& parent, const juce::String& tag)
-    {
-        if (auto* child = parent.getChildByName (tag))
-            return *child;
-
-        return *parent.createNewChildElement (tag);
-    }
-
     juce::String readCreatorDpid (juce::XmlElement& root)
     {
-        auto& partyId = findOrAppend (findOrAppend (findOrAppend (root, "FileHeader"), "FileCreator"), "PartyId");
-        return accessTextElement (&partyId, "DPID")->getText();
+        auto* partyId = findOrCreateChild (findOrCreateChild (findOrCreateChild (&root, "FileHeader"), "FileCreator"), "PartyId");
+        return accessTextElement (partyId, "DPID")->getText();
     }
 }
 

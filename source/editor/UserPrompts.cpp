@@ -33,7 +33,26 @@ namespace
             juce::FileChooser chooser (title, {}, {});
             return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
         }
+
+        bool confirmOverwrite (const juce::File& existingFile) override
+        {
+            return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, overwriteTitle(),
+                                                       overwriteMessage (existingFile),
+                                                       TRANS ("Overwrite"), TRANS ("Cancel"), nullptr, nullptr);
+        }
     };
+}
+
+juce::String UserPrompts::overwriteTitle()
+{
+    return TRANS ("File already exists");
+}
+
+juce::String UserPrompts::overwriteMessage (const juce::File& existingFile)
+{
+    return TRANS ("There's already a file called: FLNM").replace ("FLNM", existingFile.getFullPathName())
+             + "\n\n"
+             + TRANS ("Are you sure you want to overwrite it?");
 }
 
 std::unique_ptr<UserPrompts> UserPrompts::createDefault()

@@ -29,6 +29,14 @@ public:
     /** A "Save File" dialog that warns before overwriting; a non-existent File when cancelled. */
     virtual juce::File chooseFileToSave (const juce::String& title) = 0;
 
+    /** The save dialog's own question before an existing file is replaced ("File
+        already exists", "Overwrite" or "Cancel"); true only for "Overwrite". */
+    virtual bool confirmOverwrite (const juce::File& existingFile) = 0;
+
+    /** The texts of that question, as the framework's file dialog words them. */
+    static juce::String overwriteTitle();
+    static juce::String overwriteMessage (const juce::File& existingFile);
+
     /** Alert windows and native file choosers. */
     static std::unique_ptr<UserPrompts> createDefault();
 };

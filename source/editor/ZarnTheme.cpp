@@ -307,3 +307,20 @@ juce::Typeface::Ptr ZarnTheme::getTypefaceForFont (const juce::Font& font)
     styled.setTypefaceName (juce::Font::getDefaultSansSerifFontName());
     return juce::Font::getDefaultTypefaceForFont (styled);
 }
+
+//==============================================================================
+std::shared_ptr<ZarnTheme> ZarnTheme::getShared()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    static std::weak_ptr<ZarnTheme> shared;
+    auto theme = shared.lock();
+
+    if (theme == nullptr)
+    {
+        theme = std::make_shared<ZarnTheme>();
+        shared = theme;
+    }
+
+    return theme;
+}

@@ -44,6 +44,11 @@ public:
     */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
+    //==============================================================================
+    /** The one theme that all instances of the plug-in share: made on first use,
+        deleted when its last holder lets go. Message thread only. */
+    static std::shared_ptr<ZarnTheme> getShared();
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarnTheme)
 };

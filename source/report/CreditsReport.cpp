@@ -131,14 +131,6 @@ juce::Array<juce::XmlElement*> childrenNamed (juce::XmlElement* parent, const ju
     return children;
 }
 
-juce::XmlElement* findOrCreateChild (juce::XmlElement* parent, const juce::String& tag)
-{
-    if (auto* child = findChild (parent, tag))
-        return child;
-
-    return parent->createNewChildElement (tag);
-}
-
 juce::String textOfNode (const juce::XmlElement* node)
 {
     return node != nullptr && node->isTextElement() ? node->getText() : juce::String();

@@ -1,0 +1,368 @@
+#include "EditorTestFixture.h"
+#include "ZarnTables.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+using namespace testing_helpers;
+
+namespace
+{
+    // A songwriter named twice by the work (Composer, then Lyricist), two
+    // parties sharing one reference that one session reference names, and a
+    // contributor who is also the main artist, with more instruments than
+    // "Musician" roles.
+    const char* const sharedReferences = R"(<rin:RecordingInformationNotification xmlns:rin="http://ddex.net/xml/rin/10">
+  <PartyList>
+    <Party><PartyReference>P-00001</PartyReference><PartyName><FullName>Label Co</FullName></PartyName><IsOrganization>true</IsOrganization></Party>
+    <Party><PartyReference>P-00002</PartyReference><PartyName><FullName>Ann</FullName></PartyName></Party>
+    <Party><PartyReference>P-00003</PartyReference><PartyName><FullName>Bob</FullName></PartyName></Party>
+    <Party><PartyReference>P-00003</PartyReference><PartyName><FullName>Bea</FullName></PartyName></Party>
+    <Party><PartyReference>P-00004</PartyReference><PartyName><FullName>Cid</FullName></PartyName></Party>
+  </PartyList>
+  <MusicalWorkList><MusicalWork>
+    <ContributorReference><MusicalWorkContributorReference>P-00002</MusicalWorkContributorReference><Role>Composer</Role></ContributorReference>
+    <ContributorReference><MusicalWorkContributorReference>P-00002</MusicalWorkContributorReference><Role>Lyricist</Role></ContributorReference>
+  </MusicalWork></MusicalWorkList>
+  <ResourceList><SoundRecording><MainArtist>P-00004</MainArtist><ContainsSamples>1</ContainsSamples></SoundRecording></ResourceList>
+  <ProjectList><Project><MainArtist>P-00004</MainArtist><Label>P-00001</Label></Project></ProjectList>
+  <SessionList><Session>
+    <SessionReference>O-00001</SessionReference><StartDateTime>2020-01-02T00:00:00</StartDateTime>
+    <Timecode><IsDropFrame>True</IsDropFrame></Timecode><Comment/>
+    <ContributorReference><SessionContributorReference>P-00003</SessionContributorReference><Role>Musician</Role><Role>Engineer</Role><InstrumentType>Bass</InstrumentType><InstrumentType>AcousticGuitar</InstrumentType></ContributorReference>
+    <ContributorReference><SessionContributorReference>P-00004</SessionContributorReference><Role>Musician</Role><InstrumentType>AcousticGuitar</InstrumentType><InstrumentType>Bass</InstrumentType></ContributorReference>
+  </Session></SessionList>
+  <DataCarrierList><DataCarrier><DataCarrierType/></DataCarrier></DataCarrierList>
+</rin:RecordingInformationNotification>)";
+
+    juce::String joined (const juce::XmlElement& parent, const juce::String& tag)
+    {
+        juce::StringArray texts;
+
+        for (auto* child : parent.getChildWithTagNameIterator (tag))
+            if (child->getAllSubText().isNotEmpty())
+                texts.add (child->getAllSubText());
+
+        return texts.joinIntoString ("/");
+    }
+
+    /** The work's references with their roles: "P-00002:Composer ...". */
+    juce::String workReferences (const juce::XmlElement& document)
+    {
+        juce::StringArray result;
+
+        for (auto* reference : elementAt (document, "MusicalWorkList/MusicalWork")->getChildWithTagNameIterator ("ContributorReference"))
+            result.add (textAt (*reference, "MusicalWorkContributorReference") + ":" + joined (*reference, "Role"));
+
+        return result.joinIntoString (" ");
+    }
+
+    /** The session's references with their roles and instruments: "P-00003:Musician/Engineer:Bass ...". */
+    juce::String sessionReferences (const juce::XmlElement& document)
+    {
+        juce::StringArray result;
+
+        for (auto* reference : elementAt (document, "SessionList/Session")->getChildWithTagNameIterator ("ContributorReference"))
+            result.add (textAt (*reference, "SessionContributorReference") + ":" + joined (*reference, "Role")
+                        + ":" + joined (*reference, "InstrumentType"));
+
+        return result.joinIntoString (" ");
+    }
+
+    juce::String partyNames (const juce::XmlElement& document)
+    {
+        juce::StringArray names;
+
+        for (auto* party : document.getChildByName ("PartyList")->getChildWithTagNameIterator ("Party"))
+            names.add (textAt (*party, "PartyName/FullName"));
+
+        return names.joinIntoString (",");
+    }
+
+    /** What the rows show: the songwriters' roles, then the contributors' names. */
+    juce::String rowsShown (const OpenEditor& open)
+    {
+        juce::StringArray roles, names;
+
+        for (int i = 0; i < open.songwriters().getNumCells(); ++i)
+            roles.add (shownText (open.songwriterRow (i).roleBox));
+
+        for (int i = 0; i < open.contributors().getNumCells(); ++i)
+            names.add (shownText (open.contributorRow (i).nameField));
+
+        return roles.joinIntoString (",") + " | " + names.joinIntoString (",");
+    }
+
+    void collectNodes (const juce::XmlElement& element, std::set<const juce::XmlElement*>& nodes)
+    {
+        nodes.insert (&element);
+
+        for (auto* child : element.getChildIterator())
+            collectNodes (*child, nodes);
+    }
+
+    /** The names of the components whose bound node (or row reference) is not
+        a node of the current document. */
+    juce::StringArray boundOutsideTheDocument (const OpenEditor& open)
+    {
+        std::set<const juce::XmlElement*> nodes;
+        collectNodes (open.document(), nodes);
+        juce::StringArray outside;
+
+        std::function<void (juce::Component&)> check = [&] (juce::Component& component)
+        {
+            for (auto* node : { TalvenorAudioProcessorEditor::boundNode (component),
+                                TalvenorAudioProcessorEditor::boundContributorReference (component) })
+                if (node != nullptr && nodes.count (node) == 0)
+                    outside.add (component.getName());
+
+            // A contributor row's publisher and PRO fields are bound but never shown.
+            if (auto* row = dynamic_cast<ContributorCell*> (&component))
+                for (auto* hidden : { &row->publisherField, &row->proField })
+                    check (*hidden);
+
+            for (auto* child : component.getChildren())
+                check (*child);
+        };
+
+        check (*open.editor);
+        return outside;
+    }
+
+    void clickRemove (OpenEditor& open, FormViewport& list, juce::Component& row, juce::Button& removeButton)
+    {
+        scrollToBottomOf (list, row);
+        open.prompts->confirmations.push_back (true);
+        clickOn (removeButton);
+        pumpMessages();
+    }
+
+    void removeSongwriter (OpenEditor& open, int index)
+    {
+        auto& row = open.songwriterRow (index);
+        clickRemove (open, open.songwriters(), row, row.removeButton);
+    }
+
+    void removeContributor (OpenEditor& open, int index)
+    {
+        auto& row = open.contributorRow (index);
+        clickRemove (open, open.contributors(), row, row.removeButton);
+    }
+
+    void pickInstrument (FormComboBox& box, const juce::String& code)
+    {
+        box.setSelectedItemIndex (ZARN_CONTRIBUTORINSTRUMENT_AVS.indexOf (code) + 1, juce::sendNotificationAsync);
+        pumpMessages();
+    }
+
+    juce::MemoryBlock stateOf (const juce::String& documentXml)
+    {
+        ScopedTemporaryHome home;
+        TalvenorAudioProcessor source;
+        auto parsed = juce::parseXML (documentXml);
+        source.setDocument (std::make_unique<RINDocument> (parsed.get()));
+
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+        return block;
+    }
+}
+
+//==============================================================================
+TEST (FormIntegrity, eachActionChangesOnlyWhatItNamesAndLeavesEveryWidgetBoundInTheDocument)
+{
+    const auto allWork = "P-00002:Composer P-00002:Lyricist";
+    const auto allParties = "Label Co,Ann,Bob,Bea,Cid";
+    const auto allSession = "P-00003:Musician/Engineer:Bass/AcousticGuitar P-00004:Musician:AcousticGuitar/Bass";
+
+    const struct
+    {
+        const char* action;
+        std::function<void (OpenEditor&)> perform;
+        const char* work;
+        const char* parties;
+        const char* session;
+        const char* shown;
+    } cases[] =
+    {
+        { "show the form", [] (OpenEditor&) {},
+          allWork, allParties, allSession,
+          "Composer,Lyricist | Bob,Bea,Cid" },
+
+        { "remove the second row of a songwriter named twice", [] (OpenEditor& open) { removeSongwriter (open, 1); },
+          "P-00002:Composer", allParties, allSession,
+          "Composer | Bob,Bea,Cid" },
+
+        { "remove the first row of a songwriter named twice", [] (OpenEditor& open) { removeSongwriter (open, 0); },
+          "P-00002:Lyricist", allParties, allSession,
+          "Lyricist | Bob,Bea,Cid" },
+
+        { "remove both rows of that songwriter", [] (OpenEditor& open) { removeSongwriter (open, 1); removeSongwriter (open, 0); },
+          "", "Label Co,Bob,Bea,Cid", allSession,
+          " | Bob,Bea,Cid" },
+
+        { "remove the first of two parties sharing a reference", [] (OpenEditor& open) { removeContributor (open, 0); },
+          allWork, "Label Co,Ann,Bea,Cid", allSession,
+          "Composer,Lyricist | Bea,Cid" },
+
+        { "remove the second of two parties sharing a reference", [] (OpenEditor& open) { removeContributor (open, 1); },
+          allWork, "Label Co,Ann,Bob,Cid", allSession,
+          "Composer,Lyricist | Bob,Cid" },
+
+        { "remove both parties sharing a reference", [] (OpenEditor& open) { removeContributor (open, 1); removeContributor (open, 0); },
+          allWork, "Label Co,Ann,Cid", "P-00004:Musician:AcousticGuitar/Bass",
+          "Composer,Lyricist | Cid" },
+
+        { "remove the main artist's row", [] (OpenEditor& open) { removeContributor (open, 2); },
+          allWork, allParties, "P-00003:Musician/Engineer:Bass/AcousticGuitar",
+          "Composer,Lyricist | Bob,Bea" },
+
+        { "pick an instrument in the first of two rows on one reference",
+          [] (OpenEditor& open) { pickInstrument (open.contributorRow (0).instrumentBox1, "AcousticGuitar"); },
+          allWork, allParties, "P-00003:Musician/Engineer:AcousticGuitar/AcousticGuitar P-00004:Musician:AcousticGuitar/Bass",
+          "Composer,Lyricist | Bob,Bea,Cid" },
+
+        { "refill, then pick in the second row", [] (OpenEditor& open)
+          {
+              open.editor->populateForm();
+              pickInstrument (open.contributorRow (1).instrumentBox1, "Bass");
+          },
+          allWork, allParties, allSession,
+          "Composer,Lyricist | Bob,Bea,Cid" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        OpenEditor open (sharedReferences);
+
+        c.perform (open);
+
+        EXPECT_EQ (workReferences (open.document()), c.work);
+        EXPECT_EQ (partyNames (open.document()), c.parties);
+        EXPECT_EQ (sessionReferences (open.document()), c.session);
+        EXPECT_EQ (rowsShown (open), c.shown);
+        EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+
+        // The remaining rows still write into the document.
+        if (open.contributors().getNumCells() > 0)
+        {
+            pickInstrument (open.contributorRow (0).instrumentBox1, "Bass");
+            EXPECT_TRUE (sessionReferences (open.document()).contains (":Bass"));
+        }
+    }
+}
+
+TEST (FormIntegrity, togglesReadXmlBooleansAndAreWrittenOnlyByAClick)
+{
+    const struct { const char* stored; bool on; } cases[] =
+    {
+        { "true", true }, { "True", true }, { "TRUE", true }, { " 1 ", true }, { "1", true },
+        { "false", false }, { "0", false }, { "", false }, { "yes", false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        const auto document = juce::String (sharedReferences).replace ("<ContainsSamples>1</ContainsSamples>",
+                                                                       "<ContainsSamples>" + juce::String (c.stored) + "</ContainsSamples>");
+        OpenEditor open (document);
+        auto& toggle = open.widget<juce::ToggleButton> ("Recording Contains Samples");
+
+        EXPECT_EQ (toggle.getToggleState(), c.on);
+        EXPECT_EQ (textAt (open.document(), "ResourceList/SoundRecording/ContainsSamples"), c.stored);
+        EXPECT_EQ (textAt (open.document(), "SessionList/Session/Timecode/IsDropFrame"), "True");
+
+        clickOn (toggle);
+        EXPECT_EQ (textAt (open.document(), "ResourceList/SoundRecording/ContainsSamples"), c.on ? "false" : "true");
+    }
+}
+
+TEST (FormIntegrity, theListTitlesThePlusSquareAndTheTabsAnswerRealClicks)
+{
+    OpenEditor open (sharedReferences);
+
+    clickOn (open.widget ("Songwriter Viewport Title"));
+    EXPECT_EQ (open.songwriters().getNumCells(), 3);
+
+    clickOn (open.widget ("Contributor Viewport Title"));
+    EXPECT_EQ (open.contributors().getNumCells(), 4);
+
+    clickOn (open.widget ("New Tab Button"));
+    pumpMessages();
+    EXPECT_EQ (open.tabs().getNumTabs(), 2);
+    EXPECT_EQ (open.tabs().getCurrentTabIndex(), 1);
+    EXPECT_EQ (open.contributors().getNumCells(), 0);
+
+    clickOn (*open.tabs().getTabButton (0));
+    pumpMessages();
+    EXPECT_EQ (open.tabs().getCurrentTabIndex(), 0);
+    EXPECT_EQ (open.contributors().getNumCells(), 4);
+    EXPECT_EQ (shownText (open.widget ("Session Name")), "2020-01-02");
+    EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+}
+
+TEST (FormIntegrity, aRestoreDuringAnEditLeavesNoWidgetInTheOldDocument)
+{
+    const auto restored = juce::String (sharedReferences).replace ("2020-01-02", "2021-03-04");
+    const auto block = stateOf (restored);
+
+    for (const auto onMessageThread : { true, false })
+    {
+        SCOPED_TRACE (onMessageThread ? "message thread" : "another thread");
+        OpenEditor open (sharedReferences);
+        auto& date = open.widget<FormField> ("Session Name");
+
+        // The user is typing a date when the host restores a state.
+        date.showEditor();
+        ASSERT_NE (date.getCurrentTextEditor(), nullptr);
+        date.getCurrentTextEditor()->setText ("1999-09-09", true);
+
+        if (onMessageThread)
+            open.processor.setStateInformation (block.getData(), (int) block.getSize());
+        else
+            std::thread ([&] { open.processor.setStateInformation (block.getData(), (int) block.getSize()); }).join();
+
+        pumpMessages();
+
+        EXPECT_FALSE (date.isBeingEdited());
+        EXPECT_EQ (shownText (date), "2021-03-04");
+        EXPECT_EQ (textAt (open.document(), "SessionList/Session/StartDateTime"), "2021-03-04T00:00:00");
+        EXPECT_EQ (open.tabs().getTabNames().joinIntoString ("|"), "New Session (2021-03-04)");
+        EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+    }
+}
+
+TEST (FormIntegrity, oneThemeServesEveryInstanceWhileAnyLives)
+{
+    ScopedTemporaryHome home;
+
+    auto isTheme = [] { return dynamic_cast<ZarnTheme*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr; };
+
+    for (const auto deleteNewerFirst : { true, false })
+    {
+        SCOPED_TRACE (deleteNewerFirst ? "newer deleted first" : "older deleted first");
+
+        auto older = std::make_unique<TalvenorAudioProcessor>();
+        auto* theme = &juce::LookAndFeel::getDefaultLookAndFeel();
+        auto newer = std::make_unique<TalvenorAudioProcessor>();
+
+        // The second instance makes no theme (and no typeface work) of its own.
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), theme);
+
+        (deleteNewerFirst ? newer : older).reset();
+        EXPECT_TRUE (isTheme());
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), theme);
+
+        auto& survivor = deleteNewerFirst ? older : newer;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (survivor->createEditorIfNeeded());
+        EXPECT_EQ (&editor->getLookAndFeel(), theme);
+        survivor->editorBeingDeleted (editor.get());
+        editor.reset();
+
+        survivor.reset();
+        EXPECT_FALSE (isTheme());
+    }
+}

@@ -57,7 +57,7 @@ namespace
     </Session>
     <Session>
       <SessionReference>O-00003</SessionReference><SessionType>Overdub</SessionType><StartDateTime>2019-02-03</StartDateTime>
-      <Comment>third</Comment>
+      <SamplingRate>174.4</SamplingRate><Comment>third</Comment>
       <ContributorReference><SessionContributorReference>P-00004</SessionContributorReference><Role>Engineer</Role></ContributorReference>
     </Session>
   </SessionList>
@@ -313,6 +313,7 @@ TEST (EditorFilling, showsStoredValuesThroughTheirDisplayConversions)
         { 1, "Session Data Carrier", "Cassette" },
         { 1, "Session Comments", "second" },
         { 2, "Session Name", "2019-02-03" },
+        { 2, "Session Sample Rate", "176.4kHz" },   // as earlier versions stored it
     };
 
     for (auto& c : cases)

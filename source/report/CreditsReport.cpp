@@ -292,7 +292,7 @@ juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
     const auto samplingRate = textOf (session, "SamplingRate");
 
     if (samplingRate.isNotEmpty())
-        entries.add (samplingRate + "kHz");
+        entries.add (currentChoiceText (samplingRate + "kHz"));
 
     auto* timecode = findOrCreateChild (session, "Timecode");
     const auto frameRate = textOf (timecode, "FrameRate");

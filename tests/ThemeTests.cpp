@@ -176,11 +176,18 @@ TEST_F (ThemeFonts, TheDefaultSansSerifFaceResolvesToTheEmbeddedFont)
     EXPECT_EQ (juce::Font (14.0f).getTypefacePtr(), typefaceptr());
     EXPECT_EQ (juce::Font (ZARN_FONT_FAMILY, 20.0f, juce::Font::plain).getTypefacePtr(), typefaceptr());
 
+    // Bold texts (box titles, tooltips) have the embedded bold face of the family.
+    EXPECT_EQ (boldTypefaceptr()->getName(), ZARN_FONT_FAMILY);
+    EXPECT_EQ (boldTypefaceptr()->getStyle(), "Bold");
+    EXPECT_EQ (juce::Font (18.0f, juce::Font::bold).getTypefacePtr(), boldTypefaceptr());
+    EXPECT_EQ (juce::Font (ZARN_FONT_FAMILY, 18.0f, juce::Font::bold).getTypefacePtr(), boldTypefaceptr());
+    EXPECT_EQ (theme.getAlertWindowTitleFont().getTypefacePtr(), boldTypefaceptr());
+
     // Other styles are not embedded, but must still draw.
-    const juce::Font bold (18.0f, juce::Font::bold);
-    ASSERT_NE (bold.getTypefacePtr(), nullptr);
-    EXPECT_NE (bold.getTypefacePtr(), typefaceptr());
-    EXPECT_GT (bold.getStringWidthFloat ("ERROR"), 0.0f);
+    const juce::Font italic (18.0f, juce::Font::italic);
+    ASSERT_NE (italic.getTypefacePtr(), nullptr);
+    EXPECT_NE (italic.getTypefacePtr(), typefaceptr());
+    EXPECT_GT (italic.getStringWidthFloat ("ERROR"), 0.0f);
 
     // Other families are left to the system.
     EXPECT_NE (juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain).getTypefacePtr(),

@@ -294,8 +294,11 @@ juce::Typeface::Ptr ZarnTheme::getTypefaceForFont (const juce::Font& font)
     if (isRegular)
         return typefaceptr();
 
-    // Only the regular style is embedded; other styles come from the system's
-    // copy of the family, or from the system's own sans-serif face without one.
+    if (style.equalsIgnoreCase ("Bold"))
+        return boldTypefaceptr();
+
+    // Only the regular and bold styles are embedded; other styles come from the
+    // system's copy of the family, or from the system's own sans-serif face without one.
     juce::Font styled (font);
 
     if (juce::Font::findAllTypefaceNames().contains (ZARN_FONT_FAMILY))

@@ -129,6 +129,12 @@ void ZarnTheme::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
     if (alert.containsAnyExtraComponents() || alert.getNumButtons() > 2)
         iconSize = juce::jmin (iconSize, textArea.getHeight() + 50);
 
+    // The text starts at the icon column's right edge: the square (set 1/10 of
+    // its size beyond the box's corner) must end short of it, or the opaque
+    // icon would cover the start of the title and of the first lines.
+    constexpr auto gapBeforeText = 6;
+    iconSize = juce::jmin (iconSize, (iconWidth - gapBeforeText) * 10 / 9);
+
     const juce::Rectangle<int> iconRect (iconSize / -10, iconSize / -10, iconSize, iconSize);
 
     if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)

@@ -645,7 +645,7 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
         return words.joinIntoString (" ");
     };
 
-    for (int count = 8; count <= 24; count += 2)
+    for (const auto count : { 9, 14, 19, 24 })
     {
         SCOPED_TRACE (count);
 

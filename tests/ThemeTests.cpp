@@ -425,7 +425,8 @@ TEST_F (ThemeAlerts, NoPartOfTheIconLiesUnderTheTitleOrMessageWhateverTheirLengt
         {
             for (auto x = 0; x < withText.getWidth(); ++x)
             {
-                const auto isIcon = coloursMatch (withoutText.getPixelAt (x, y), ZARN_BLACK, 40);
+                const auto pixel = withoutText.getPixelAt (x, y);
+                const auto isIcon = pixel.getRed() < 30 && pixel.getGreen() < 30 && pixel.getBlue() < 30;
                 const auto isText = withText.getPixelAt (x, y) != withoutText.getPixelAt (x, y);
 
                 iconPixels += isIcon ? 1 : 0;

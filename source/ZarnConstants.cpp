@@ -14,6 +14,8 @@ namespace
 
         const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::LatoRegular_ttf,
                                                                                       (size_t) BinaryData::LatoRegular_ttfSize);
+        const juce::Typeface::Ptr boldTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::LatoBold_ttf,
+                                                                                          (size_t) BinaryData::LatoBold_ttfSize);
 
         JUCE_DECLARE_SINGLETON (EmbeddedTypeface, false)
     };
@@ -24,6 +26,11 @@ namespace
 juce::Typeface::Ptr typefaceptr()
 {
     return EmbeddedTypeface::getInstance()->typeface;
+}
+
+juce::Typeface::Ptr boldTypefaceptr()
+{
+    return EmbeddedTypeface::getInstance()->boldTypeface;
 }
 
 juce::Font ZARN_FONT()

@@ -15,6 +15,9 @@ inline const juce::Colour ZARN_ORANGE    { 0xffff9600 };
 // machinery must not be touched while the plug-in's statics are constructed.
 juce::Typeface::Ptr typefaceptr();
 
+/** The bold style of the same family, for the framework's bold texts (titles, tooltips). */
+juce::Typeface::Ptr boldTypefaceptr();
+
 /** The UI font at the framework's default height of 14. */
 juce::Font ZARN_FONT();
 

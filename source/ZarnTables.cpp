@@ -12,7 +12,7 @@ const juce::StringArray ZARN_SESSIONBITDEPTH_VALUES
 
 const juce::StringArray ZARN_SESSIONSAMPLERATE_VALUES
 {
-    "32kHz", "44.1kHz", "48kHz", "88.2kHz", "96kHz", "174.4kHz", "192kHz", "352.8kHz", "384kHz"
+    "32kHz", "44.1kHz", "48kHz", "88.2kHz", "96kHz", "176.4kHz", "192kHz", "352.8kHz", "384kHz"
 };
 
 const juce::StringArray ZARN_SESSIONTIMECODE_VALUES
@@ -244,7 +244,7 @@ const juce::StringArray ZARN_CONTRIBUTORINSTRUMENT_VALUES
     "Basset Horn",
     "Bassoon",
     "Glockenspiel",
-    "Bel lTree",
+    "Bell Tree",
     "Berimbau",
     "Bird Whistle",
     "Bongos",
@@ -647,3 +647,13 @@ const juce::StringArray ZARN_COUNTRY_AVS
     "TO", "TT", "TN", "TR", "TM", "TC", "TV", "UG", "UA", "AE", "GB", "US", "UM", "UY", "UZ", "VU",
     "VE", "VN", "VG", "VI", "WF", "EH", "YE", "ZM", "ZW"
 };
+
+//==============================================================================
+juce::String currentChoiceText (const juce::String& text)
+{
+    // Earlier versions offered "174.4kHz" for 176.4 kHz and stored it as 174.4.
+    if (text == "174.4kHz")
+        return "176.4kHz";
+
+    return text;
+}

@@ -23,3 +23,7 @@ extern const juce::StringArray ZARN_CONTRIBUTORINSTRUMENT_VALUES;
 extern const juce::StringArray ZARN_CONTRIBUTORINSTRUMENT_AVS;
 extern const juce::StringArray ZARN_COMMONCOUNTRY_VALUES;
 extern const juce::StringArray ZARN_COUNTRY_AVS;
+
+/** The text a choice shows now, for a text that an earlier version of the tables showed
+    (a stored value with its unit); any other text comes back unchanged. */
+juce::String currentChoiceText (const juce::String& text);

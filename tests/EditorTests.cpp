@@ -57,7 +57,7 @@ namespace
     </Session>
     <Session>
       <SessionReference>O-00003</SessionReference><SessionType>Overdub</SessionType><StartDateTime>2019-02-03</StartDateTime>
-      <Comment>third</Comment>
+      <SamplingRate>174.4</SamplingRate><Comment>third</Comment>
       <ContributorReference><SessionContributorReference>P-00004</SessionContributorReference><Role>Engineer</Role></ContributorReference>
     </Session>
   </SessionList>
@@ -118,7 +118,7 @@ TEST (EditorWindow, isAFixedWindowWithItsWidgetsWhereTheLayoutPutsThem)
 
     const struct { const char* name; juce::Rectangle<int> bounds; } placed[] =
     {
-        { "Tab Bar",              { 0, 93, 850, 32 } },
+        { "Tab Bar",              { 0, 93, 818, 32 } },
         { "New Tab Button",       { 818, 93, 32, 32 } },
         { "Recording Viewport",   { 16, 230, 800, 88 } },
         { "Project Artist",       { 16, 12, 125, 25 } },
@@ -313,6 +313,7 @@ TEST (EditorFilling, showsStoredValuesThroughTheirDisplayConversions)
         { 1, "Session Data Carrier", "Cassette" },
         { 1, "Session Comments", "second" },
         { 2, "Session Name", "2019-02-03" },
+        { 2, "Session Sample Rate", "176.4kHz" },   // as earlier versions stored it
     };
 
     for (auto& c : cases)
@@ -735,5 +736,78 @@ TEST (EditorSessions, aRemovalDoesNothingWhenTheWindowOrTheDocumentWentAwayDurin
         EXPECT_EQ (open.document().getChildByName ("SessionList")->getNumChildElements(), 1);
         EXPECT_EQ (open.tabs().getNumTabs(), 1);
         EXPECT_EQ (open.prompts->count ("confirm"), 1);
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** Presses and releases the left button over the middle of a component, as
+        the window system reports it to the component's peer: whatever lies on
+        top at that point gets the click. */
+    void clickOnScreen (juce::Component& target)
+    {
+        auto* peer = target.getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        const auto inPeer = peer->globalToLocal (target.getScreenBounds().getCentre().toFloat());
+        const auto time = juce::Time::currentTimeMillis();
+
+        for (const auto& [mods, delay] : { std::pair { juce::ModifierKeys(), 0 },
+                                           std::pair { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 20 },
+                                           std::pair { juce::ModifierKeys(), 40 } })
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    time + delay);
+
+        pumpMessages();
+    }
+
+    juce::String documentWithSessions (int count)
+    {
+        juce::String sessions;
+
+        for (auto i = 1; i <= count; ++i)
+            sessions << "<Session><SessionReference>O-" << juce::String (i).paddedLeft ('0', 5) << "</SessionReference>"
+                     << "<SessionType>Mastering</SessionType><StartDateTime>2024-03-"
+                     << juce::String (i).paddedLeft ('0', 2) << "</StartDateTime></Session>";
+
+        return "<rin:RecordingInformationNotification><SessionList>" + sessions
+             + "</SessionList></rin:RecordingInformationNotification>";
+    }
+}
+
+TEST (EditorSessions, everySessionTabIsOnTheBarBesideThePlusSquareAndAClickThereSelectsIt)
+{
+    for (const auto imported : { 0, 12, 30 })
+    {
+        SCOPED_TRACE (imported == 0 ? juce::String ("six sessions made with the plus square")
+                                    : juce::String (imported) + " imported sessions");
+        OpenEditor open (imported == 0 ? juce::String() : documentWithSessions (imported));
+
+        if (imported == 0)
+            while (open.tabs().getNumTabs() < 6)
+                clickOnScreen (open.widget ("New Tab Button"));
+
+        auto& bar = open.tabs();
+        ASSERT_EQ (bar.getNumTabs(), imported == 0 ? 6 : imported);
+        const auto plusSquare = open.widget ("New Tab Button").getScreenBounds();
+
+        // From the last tab back, so that every click changes the current tab.
+        for (auto index = bar.getNumTabs(); --index >= 0;)
+        {
+            SCOPED_TRACE (index);
+            auto* tab = bar.getTabButton (index);
+            ASSERT_NE (tab, nullptr);
+            ASSERT_TRUE (tab->isShowing());
+
+            const auto onScreen = tab->getScreenBounds();
+            EXPECT_TRUE (bar.getScreenBounds().contains (onScreen));
+            EXPECT_FALSE (onScreen.intersects (plusSquare));
+            EXPECT_GE (onScreen.getWidth(), 10);
+
+            clickOnScreen (*tab);
+            EXPECT_EQ (bar.getCurrentTabIndex(), index);
+        }
     }
 }

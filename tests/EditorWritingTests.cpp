@@ -87,6 +87,7 @@ TEST (EditorWriting, storesEveryEditAtOnceInTheFormTheDocumentKeeps)
         { "Session Bit Depth",   Action::pick, "32-bit",         "SessionList/Session/BitDepth", "32" },
         { "Session Bit Depth",   Action::pick, "@0",             "SessionList/Session/BitDepth", "" },
         { "Session Sample Rate", Action::pick, "44.1kHz",        "SessionList/Session/SamplingRate", "44.1" },
+        { "Session Sample Rate", Action::pick, "176.4kHz",       "SessionList/Session/SamplingRate", "176.4" },
         { "Session Frame Rate",  Action::pick, "29.97fps",       "SessionList/Session/Timecode/FrameRate", "29.97" },
         { "Session Type",        Action::pick, "Mixing",         "SessionList/Session/SessionType", "Mixing" },
         { "Session Country",     Action::pick, "Australia",      "SessionList/Session/TerritoryCode", "AU" },

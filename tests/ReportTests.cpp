@@ -125,6 +125,21 @@ std::vector<PageText> readPages (const juce::File& pdf)
     return pages;
 }
 
+/** The texts that pdftohtml finds set in a bold face, trimmed, in page order. */
+juce::StringArray boldRuns (const juce::File& pdf)
+{
+    const auto xml = runTool ({ "pdftohtml", "-xml", "-i", "-stdout", pdf.getFullPathName() }).output;
+    juce::StringArray runs;
+
+    for (auto rest = xml; rest.contains ("<b>");)
+    {
+        rest = rest.fromFirstOccurrenceOf ("<b>", false, false);
+        runs.add (unescape (rest.upToFirstOccurrenceOf ("</b>", false, false)).trim());
+    }
+
+    return runs;
+}
+
 juce::StringArray bodyOf (const std::vector<PageText>& pages)
 {
     juce::StringArray body;
@@ -477,6 +492,9 @@ TEST_F (ReportContent, followsEachGroupRule)
         { "an empty instrument and a missing one both show Musician",
           withSession ({}, contributor ("P-00002", { "Musician", "", "Musician", "Musician" }, { "", "Voice" })),
           { "Musicians:", "Musician: Gil Hart", "Vocals: Gil Hart" }, { "Credits:" } },
+        { "a sample rate stored as 174.4 by earlier versions is printed as 176.4kHz",
+          withSession (element ("BitDepth", "24") + element ("SamplingRate", "174.4")),
+          { "24-bit, 176.4kHz" }, { "24-bit, 174.4kHz" } },
         { "unknown roles give no credits group",
           withSession ({}, contributor ("P-00002", { "NoSuchRole" }, { "Guitar" })),
           {}, { "Credits:", "Musicians:" } },
@@ -561,7 +579,7 @@ TEST_F (ReportLayout, wrapsLongValuesWithoutLosingWordsOrPassingTheRightMargin)
     const auto mediumComment = words.joinIntoString (" ", 0, 16);  // ends between the margin and twice the wrap limit
     const auto shortComment = words.joinIntoString (" ", 0, 9);    // ends between the wrap limit and the margin
     const auto commentIndent = 30 + (int) textWidth ("Comments: :", true, 11);
-    juce::String unbroken; // no space to cut at, ending just past the right margin
+    juce::String unbroken; // no space to cut at, ending just past the right margin after the label
 
     while (commentIndent + (int) textWidth (unbroken, false, 11) <= 585)
         unbroken << "unbroken"[unbroken.length() % 8];
@@ -590,24 +608,107 @@ TEST_F (ReportLayout, wrapsLongValuesWithoutLosingWordsOrPassingTheRightMargin)
             else if (! inComment || line.text.startsWith ("Page "))
                 continue;
 
-            if (comment != unbroken)
-            {
-                EXPECT_LE (line.right(), 582.5) << line.text;
-            }
-
+            EXPECT_LE (line.right(), 582.0) << line.text;
             printed << (printed.isEmpty() ? "" : " ") << line.text;
             ++printedLines;
         }
 
         EXPECT_EQ (printed, "Comments: " + comment);
 
-        if (comment == shortComment || comment == unbroken)
+        if (comment == shortComment)
         {
             EXPECT_EQ (printedLines, 1);
+        }
+        else if (comment == unbroken)
+        {
+            // The word fits a line of its own, below its label.
+            EXPECT_EQ (printedLines, 2);
         }
         else
         {
             EXPECT_GT (printedLines, 1);
+        }
+    }
+}
+
+TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeWhateverColonsTheyHold)
+{
+    // Values at 13 points from x 85 or more, and at 11 points: as they grow, the first
+    // piece of a balanced cut would pass the margin for some of these lengths.
+    const auto userText = [] (const juce::String& stem, int count)
+    {
+        juce::StringArray words;
+
+        for (int i = 1; i <= count; ++i)
+            words.add (stem + juce::String (i) + (i % 4 == 0 ? ":" : ""));
+
+        return words.joinIntoString (" ");
+    };
+
+    for (const auto count : { 9, 14, 19, 24 })
+    {
+        SCOPED_TRACE (count);
+
+        const struct
+        {
+            juce::String printedAfter, text;
+        } values[] {
+            { "Comments:", userText ("Overdubs", count) },                 // 13 points
+            { "Recording:", "\"" + userText ("Title", count) + "\"" },    // 13 points
+            { "Session:", userText ("Venue", count) },                     // 11 points
+            { "Comments:", userText ("Takes", count) },                    // 11 points
+        };
+
+        DocumentParts parts;
+        parts.project = parts.project.replace ("<Comment/>", element ("Comment", values[0].text));
+        parts.recording = "<Title>" + element ("TitleText", userText ("Title", count)) + "</Title>";
+        parts.sessions = "<Session>" + element ("VenueName", values[2].text) + element ("Comment", values[3].text) + "</Session>";
+        const auto pdf = write (parts);
+        const auto pages = readPages (pdf);
+
+        // Only the report's own labels are set in bold.
+        const juce::StringArray labels { "Credits List", "Project Title:", "Project Artist:", "Label:",
+                                         "Total Sessions:", "Comments:", "Recording:", "Session:" };
+
+        for (const auto& run : boldRuns (pdf))
+            EXPECT_TRUE (labels.contains (run)) << run;
+
+        // The body's words; the frame's date and page number sit beyond the margin by design.
+        const auto today = juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
+        juce::Array<Word> printed;
+
+        for (const auto& page : pages)
+        {
+            for (const auto& line : page.lines)
+            {
+                if (line.text == today || line.text.startsWith ("Page "))
+                    continue;
+
+                for (const auto& word : line.words)
+                {
+                    EXPECT_LE (word.xMax, 582.0) << word.text;
+                    printed.add (word);
+                }
+            }
+        }
+
+        // Each value's words follow its label, all of them and in order.
+        auto at = 0;
+
+        for (const auto& value : values)
+        {
+            SCOPED_TRACE (value.text);
+            const auto words = juce::StringArray::fromTokens (value.text, " ", {});
+
+            while (at < printed.size() && printed[at].text != value.printedAfter)
+                ++at;
+
+            ASSERT_LT (at + words.size(), printed.size());
+
+            for (int i = 0; i < words.size(); ++i)
+                ASSERT_EQ (printed.getReference (at + 1 + i).text, words[i]);
+
+            at += words.size();
         }
     }
 }
@@ -690,10 +791,9 @@ TEST_F (ReportLayout, startsAFreshFramedPageWhenALineReachesTheBreakLine)
         auto* first = createNewPage (writer, pageCount);
         int y = (breakExpected ? 82 : 83) + advance;
 
-        juce::StringArray lines { "Comments: last line" };
+        const ReportLines lines { { "Comments: ", "last line" } };
         auto* current = writeTextToPage (writer, first, lines, y, options, pageCount);
 
-        EXPECT_EQ (lines.size(), 1);
         EXPECT_EQ (pageCount, breakExpected ? 2 : 1);
         EXPECT_EQ (y, breakExpected ? 675 : 83);
 

@@ -83,7 +83,7 @@ TEST (Tables, RowsKeepTheirExactSpellingAndOrderOdditiesIncluded)
     expectRows ({
         { ZARN_SESSIONTYPE_VALUES, 0, "Tracking" },      { ZARN_SESSIONTYPE_VALUES, 6, "Demo" },
         { ZARN_SESSIONBITDEPTH_VALUES, 0, "8-bit" },     { ZARN_SESSIONBITDEPTH_VALUES, 5, "32-bit" },
-        { ZARN_SESSIONSAMPLERATE_VALUES, 1, "44.1kHz" }, { ZARN_SESSIONSAMPLERATE_VALUES, 5, "174.4kHz" },
+        { ZARN_SESSIONSAMPLERATE_VALUES, 1, "44.1kHz" }, { ZARN_SESSIONSAMPLERATE_VALUES, 5, "176.4kHz" },
         { ZARN_SESSIONSAMPLERATE_VALUES, 8, "384kHz" },
         { ZARN_SESSIONTIMECODE_VALUES, 3, "VITC" },
         { ZARN_SESSIONFRAMERATE_VALUES, 2, "29.97fps" },
@@ -92,7 +92,7 @@ TEST (Tables, RowsKeepTheirExactSpellingAndOrderOdditiesIncluded)
         { ZARN_SESSIONDATACARRIER_VALUES, 18, "USB Hard Disk" },
         { ZARN_SESSIONFILETYPE_VALUES, 3, "Analog" },    { ZARN_SESSIONFILETYPE_AVS, 3, "AnaFile" },
         { ZARN_CONTRIBUTORINSTRUMENT_VALUES, 28, "Glockenspiel" },
-        { ZARN_CONTRIBUTORINSTRUMENT_VALUES, 29, "Bel lTree" },
+        { ZARN_CONTRIBUTORINSTRUMENT_VALUES, 29, "Bell Tree" },
         { ZARN_CONTRIBUTORINSTRUMENT_VALUES, 189, "Zither" },
         { ZARN_COUNTRY_AVS, 266, "ZW" },
     });

@@ -176,11 +176,18 @@ TEST_F (ThemeFonts, TheDefaultSansSerifFaceResolvesToTheEmbeddedFont)
     EXPECT_EQ (juce::Font (14.0f).getTypefacePtr(), typefaceptr());
     EXPECT_EQ (juce::Font (ZARN_FONT_FAMILY, 20.0f, juce::Font::plain).getTypefacePtr(), typefaceptr());
 
+    // Bold texts (box titles, tooltips) have the embedded bold face of the family.
+    EXPECT_EQ (boldTypefaceptr()->getName(), ZARN_FONT_FAMILY);
+    EXPECT_EQ (boldTypefaceptr()->getStyle(), "Bold");
+    EXPECT_EQ (juce::Font (18.0f, juce::Font::bold).getTypefacePtr(), boldTypefaceptr());
+    EXPECT_EQ (juce::Font (ZARN_FONT_FAMILY, 18.0f, juce::Font::bold).getTypefacePtr(), boldTypefaceptr());
+    EXPECT_EQ (theme.getAlertWindowTitleFont().getTypefacePtr(), boldTypefaceptr());
+
     // Other styles are not embedded, but must still draw.
-    const juce::Font bold (18.0f, juce::Font::bold);
-    ASSERT_NE (bold.getTypefacePtr(), nullptr);
-    EXPECT_NE (bold.getTypefacePtr(), typefaceptr());
-    EXPECT_GT (bold.getStringWidthFloat ("ERROR"), 0.0f);
+    const juce::Font italic (18.0f, juce::Font::italic);
+    ASSERT_NE (italic.getTypefacePtr(), nullptr);
+    EXPECT_NE (italic.getTypefacePtr(), typefaceptr());
+    EXPECT_GT (italic.getStringWidthFloat ("ERROR"), 0.0f);
 
     // Other families are left to the system.
     EXPECT_NE (juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain).getTypefacePtr(),
@@ -350,12 +357,12 @@ TEST_F (ThemeAlerts, AlertBoxesAreOrangeWithABlackIconOfTheirKind)
         juce::Point<int> insideIcon;
     };
 
-    // The icon square is 130 wide from (-13, -13): points within the shape,
+    // The icon square is 82 wide from (-8, -8): points within the shape,
     // clear of the character.
     const Case cases[] {
-        { juce::MessageBoxIconType::WarningIcon,  { 19, 91 } },
-        { juce::MessageBoxIconType::InfoIcon,     { 10, 52 } },
-        { juce::MessageBoxIconType::QuestionIcon, { 10, 52 } },
+        { juce::MessageBoxIconType::WarningIcon,  { 12, 66 } },
+        { juce::MessageBoxIconType::InfoIcon,     { 4, 40 } },
+        { juce::MessageBoxIconType::QuestionIcon, { 4, 40 } },
     };
 
     for (const auto& c : cases)
@@ -369,6 +376,68 @@ TEST_F (ThemeAlerts, AlertBoxesAreOrangeWithABlackIconOfTheirKind)
 
         EXPECT_TRUE (coloursMatch (image.getPixelAt (c.insideIcon.x, c.insideIcon.y), ZARN_BLACK));
         EXPECT_TRUE (coloursMatch (image.getPixelAt (alert.getWidth() - 10, 10), ZARN_ORANGE));
+    }
+}
+
+TEST_F (ThemeAlerts, NoPartOfTheIconLiesUnderTheTitleOrMessageWhateverTheirLength)
+{
+    const juce::String longMessage ("- Project artist is required\n- Project title is required\n"
+                                    "- Record label is required\n- Recording title is required\n"
+                                    "What format would you like to export in? The credits can be written as a RIN "
+                                    "document or printed as a PDF credits list, and either can be opened later.");
+    const struct
+    {
+        juce::MessageBoxIconType type;
+        juce::String title, message;
+        int buttons;
+    } cases[] {
+        { juce::MessageBoxIconType::WarningIcon,  "Invalid Form", longMessage, 1 },
+        { juce::MessageBoxIconType::InfoIcon,     "Export Complete", "Saved.", 1 },
+        { juce::MessageBoxIconType::QuestionIcon, "Remove Songwriter", "Remove this songwriter?", 2 },
+        { juce::MessageBoxIconType::QuestionIcon, "Export Document", "What format would you like to export in?", 3 },
+        { juce::MessageBoxIconType::WarningIcon,
+          "A title long enough to be wrapped onto a second line of the box by its own layout", longMessage, 2 },
+    };
+
+    // Drawn once with the text in a colour of its own and once with the text in
+    // the box's colour: the pixels that differ are the text's.
+    const auto draw = [this] (const auto& c, juce::Colour textColour)
+    {
+        theme.setColour (juce::AlertWindow::textColourId, textColour);
+        juce::AlertWindow alert (c.title, c.message, c.type);
+
+        for (auto i = 0; i < c.buttons; ++i)
+            alert.addButton ("Button " + juce::String (i + 1), i);
+
+        return snapshot (alert);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        const auto withText = draw (c, juce::Colours::blue);
+        const auto withoutText = draw (c, ZARN_ORANGE);
+        ASSERT_EQ (withText.getBounds(), withoutText.getBounds());
+
+        auto iconPixels = 0, textPixels = 0, textOverIcon = 0;
+
+        for (auto y = 0; y < withText.getHeight(); ++y)
+        {
+            for (auto x = 0; x < withText.getWidth(); ++x)
+            {
+                const auto pixel = withoutText.getPixelAt (x, y);
+                const auto isIcon = pixel.getRed() < 30 && pixel.getGreen() < 30 && pixel.getBlue() < 30;
+                const auto isText = withText.getPixelAt (x, y) != withoutText.getPixelAt (x, y);
+
+                iconPixels += isIcon ? 1 : 0;
+                textPixels += isText ? 1 : 0;
+                textOverIcon += (isIcon && isText) ? 1 : 0;
+            }
+        }
+
+        EXPECT_GT (iconPixels, 500);
+        EXPECT_GT (textPixels, 200);
+        EXPECT_EQ (textOverIcon, 0);
     }
 }
 

@@ -65,7 +65,7 @@ void TalvenorAudioProcessorEditor::showText (FormComboBox& box, juce::XmlElement
 void TalvenorAudioProcessorEditor::showWithUnit (FormComboBox& box, juce::XmlElement* node, const juce::String& unit)
 {
     const auto stored = valueText (node);
-    box.populate (stored.isEmpty() ? juce::String() : stored + unit);
+    box.populate (stored.isEmpty() ? juce::String() : currentChoiceText (stored + unit));
     bindNode (box, node);
 }
 

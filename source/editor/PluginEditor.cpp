@@ -89,15 +89,17 @@ TalvenorAudioProcessorEditor::TalvenorAudioProcessorEditor (TalvenorAudioProcess
     setUpField (projectId, "Project ID", 125, "PROJECT ID", "The project's identifier", &projectBox);
     setUpField (projectComments, "Project Comments", 800, "PROJECT COMMENTS", "Comments about the project", &projectBox);
 
-    // Session tabs, with the "+" square over the bar's right end.
+    // Session tabs, with the "+" square beside the bar's right end, clear of
+    // the last tab and of the bar's own overflow button.
+    newTabButton.setName ("New Tab Button");
+    newTabButton.setSize (32, 32);
+
     tabBar.setName ("Tab Bar");
-    tabBar.setBounds (0, 93, 850, 32);
+    tabBar.setBounds (0, 93, 850 - newTabButton.getWidth(), 32);
     tabBar.addChangeListener (this);
     addAndMakeVisible (tabBar);
 
-    newTabButton.setName ("New Tab Button");
-    newTabButton.setSize (32, 32);
-    newTabButton.setTopLeftPosition (850 - newTabButton.getWidth(), tabBar.getY());
+    newTabButton.setTopLeftPosition (tabBar.getRight(), tabBar.getY());
     newTabButton.addMouseListener (this, false);
     addAndMakeVisible (newTabButton);
 

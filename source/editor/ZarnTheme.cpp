@@ -129,6 +129,12 @@ void ZarnTheme::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
     if (alert.containsAnyExtraComponents() || alert.getNumButtons() > 2)
         iconSize = juce::jmin (iconSize, textArea.getHeight() + 50);
 
+    // The text starts at the icon column's right edge: the square (set 1/10 of
+    // its size beyond the box's corner) must end short of it, or the opaque
+    // icon would cover the start of the title and of the first lines.
+    constexpr auto gapBeforeText = 6;
+    iconSize = juce::jmin (iconSize, (iconWidth - gapBeforeText) * 10 / 9);
+
     const juce::Rectangle<int> iconRect (iconSize / -10, iconSize / -10, iconSize, iconSize);
 
     if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
@@ -205,6 +211,30 @@ juce::Font ZarnTheme::getLabelFont (juce::Label&)
 }
 
 //==============================================================================
+int ZarnTheme::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)
+{
+    const auto ownWidth = LookAndFeel_V4::getTabButtonBestWidth (button, tabDepth);
+
+    // Laid out as the bar does: each tab takes its width less the overlap.
+    auto& bar = button.getTabbedButtonBar();
+    const auto overlap = getTabButtonOverlap (tabDepth) + getTabButtonSpaceAroundImage() * 2;
+    const auto barLength = bar.isVertical() ? bar.getHeight() : bar.getWidth();
+    const auto numTabs = bar.getNumTabs();
+
+    auto total = juce::jmax (0, overlap);
+
+    for (auto i = 0; i < numTabs; ++i)
+        if (auto* tab = bar.getTabButton (i))
+            total += LookAndFeel_V4::getTabButtonBestWidth (*tab, tabDepth) - overlap;
+
+    if (total <= barLength || numTabs == 0)
+        return ownWidth;
+
+    // Tabs that overrun the bar share it equally: the bar would otherwise hide
+    // the last ones, the current tab included, behind its overflow menu.
+    return juce::jmax (1, (barLength - juce::jmax (0, overlap)) / numTabs + overlap);
+}
+
 void ZarnTheme::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
 {
     juce::Path tabShape;
@@ -294,8 +324,11 @@ juce::Typeface::Ptr ZarnTheme::getTypefaceForFont (const juce::Font& font)
     if (isRegular)
         return typefaceptr();
 
-    // Only the regular style is embedded; other styles come from the system's
-    // copy of the family, or from the system's own sans-serif face without one.
+    if (style.equalsIgnoreCase ("Bold"))
+        return boldTypefaceptr();
+
+    // Only the regular and bold styles are embedded; other styles come from the
+    // system's copy of the family, or from the system's own sans-serif face without one.
     juce::Font styled (font);
 
     if (juce::Font::findAllTypefaceNames().contains (ZARN_FONT_FAMILY))

@@ -10,6 +10,8 @@
 #include <PDFUsedFont.h>
 #include <PageContentContext.h>
 
+#include <utility>
+
 namespace
 {
 constexpr int leftMargin = 30;
@@ -57,43 +59,64 @@ void drawLogo (PDFWriter& writer, PageContentContext& context)
 }
 
 //==============================================================================
-// Where a value whose end lies beyond the wrap limit is cut; returns the value's length
-// when it stays whole.
-int findCut (const juce::String& value, int x, int end, PDFUsedFont* font, int size)
+// Where a value written from x is cut: its whole length when it stays on the line. A value
+// that ends beyond twice the wrap limit is cut at a space into pieces of about the limit's
+// width; one that ends beyond the right margin at the last space that keeps it inside. No
+// piece passes the right margin. The cut is 0 when the first word does not fit after a label
+// but fits a line of its own, and falls inside a word only when that word is wider than a
+// whole line.
+int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
 {
-    const auto length = value.length();
-    const auto k = end / wrapLimit;
+    const auto fits = [&] (int length)
+    {
+        return x + measure (font, value.substring (0, length), size).width <= rightMargin;
+    };
 
-    if (k >= 2)
+    const auto length = value.length();
+    const auto end = x + (int) measure (font, value, size).width;
+
+    if (end <= wrapLimit)
+        return length;
+
+    if (const auto k = end / wrapLimit; k >= 2)
     {
         const auto n = length / k;
         const auto space = value.indexOf (n, " ");
-        return space >= 0 ? space : n;
+
+        if (space > 0 && fits (space))
+            return space;
+    }
+    else if (end <= rightMargin)
+    {
+        return length;
     }
 
-    if (end <= rightMargin)
-        return length;
-
-    // Cut at the last space that lets the first piece end inside the right margin; when even
-    // the first word is too wide, cut at the first space. A cut at 0 would repeat the line.
-    int firstSpace = -1;
     int lastFitting = -1;
 
-    for (auto space = value.indexOf (1, " "); space >= 0; space = value.indexOf (space + 1, " "))
-    {
-        if (firstSpace < 0)
-            firstSpace = space;
-
-        if (x + (int) measure (font, value.substring (0, space), size).width > rightMargin)
-            break;
-
+    for (auto space = value.indexOf (1, " "); space >= 0 && fits (space); space = value.indexOf (space + 1, " "))
         lastFitting = space;
-    }
 
     if (lastFitting > 0)
         return lastFitting;
 
-    return firstSpace > 0 ? firstSpace : length;
+    if (x > leftMargin)
+        return 0;
+
+    // The longest start of the word that fits, and at least one character so that every
+    // line takes something.
+    auto low = 1, high = length;
+
+    while (low < high)
+    {
+        const auto middle = (low + high + 1) / 2;
+
+        if (fits (middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+
+    return low;
 }
 
 //==============================================================================
@@ -189,18 +212,18 @@ struct ReportSources
     juce::XmlElement* partyList;
 };
 
-juce::StringArray projectLines (ReportSources& sources)
+ReportLines projectLines (ReportSources& sources)
 {
     auto* project = sources.project;
-    juce::StringArray lines;
+    ReportLines lines;
 
-    lines.add ("Project Title: " + textOf (project, "Title"));
-    lines.add ("Project Artist: " + textOf (project, "ProjectArtist"));
+    lines.push_back ({ "Project Title: ", textOf (project, "Title") });
+    lines.push_back ({ "Project Artist: ", textOf (project, "ProjectArtist") });
 
     const auto number = textOf (findOrCreateChild (project, "ProjectId"), "ProprietaryId");
 
     if (number.isNotEmpty())
-        lines.add ("Project Number: " + number);
+        lines.push_back ({ "Project Number: ", number });
 
     const auto labelReference = textOf (project, "Label");
 
@@ -208,23 +231,23 @@ juce::StringArray projectLines (ReportSources& sources)
     {
         if (textOf (party, "PartyReference") == labelReference)
         {
-            lines.add ("Label: " + fullNameOf (party));
+            lines.push_back ({ "Label: ", fullNameOf (party) });
             break;
         }
     }
 
-    lines.add ("Total Sessions: " + juce::String (sources.sessionList->getNumChildElements()));
+    lines.push_back ({ "Total Sessions: ", juce::String (sources.sessionList->getNumChildElements()) });
 
     const auto comment = textOf (project, "Comment");
 
     if (comment.isNotEmpty())
-        lines.add ("Comments: " + comment);
+        lines.push_back ({ "Comments: ", comment });
 
-    lines.add ({});
+    lines.push_back ({});
     return lines;
 }
 
-juce::StringArray recordingLines (ReportSources& sources)
+ReportLines recordingLines (ReportSources& sources)
 {
     auto* title = findOrCreateChild (sources.soundRecording, "Title");
     auto text = textOf (title, "TitleText");
@@ -233,10 +256,10 @@ juce::StringArray recordingLines (ReportSources& sources)
     if (subTitle.isNotEmpty())
         text << " " << subTitle;
 
-    return { "Recording:", text.quoted() };
+    return { { "Recording:", {} }, { {}, text.quoted() } };
 }
 
-juce::StringArray songwriterLines (ReportSources& sources)
+ReportLines songwriterLines (ReportSources& sources)
 {
     juce::StringArray names;
 
@@ -259,17 +282,17 @@ juce::StringArray songwriterLines (ReportSources& sources)
     if (names.isEmpty())
         return {};
 
-    return { "(" + names.joinIntoString (", ") + ")" };
+    return { { {}, "(" + names.joinIntoString (", ") + ")" } };
 }
 
-juce::StringArray recordingCommentLines (ReportSources& sources)
+ReportLines recordingCommentLines (ReportSources& sources)
 {
     const auto comment = textOf (sources.soundRecording, "Comment");
 
     if (comment.isEmpty())
         return {};
 
-    return { "Comments: " + comment };
+    return { { "Comments: ", comment } };
 }
 
 juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
@@ -284,7 +307,7 @@ juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
     const auto samplingRate = textOf (session, "SamplingRate");
 
     if (samplingRate.isNotEmpty())
-        entries.add (samplingRate + "kHz");
+        entries.add (currentChoiceText (samplingRate + "kHz"));
 
     auto* timecode = findOrCreateChild (session, "Timecode");
     const auto frameRate = textOf (timecode, "FrameRate");
@@ -315,15 +338,12 @@ juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
     return entries.joinIntoString (", ");
 }
 
-juce::StringArray sessionDetailLines (juce::XmlElement& root, juce::XmlElement* session)
+ReportLines sessionDetailLines (juce::XmlElement& root, juce::XmlElement* session)
 {
-    juce::StringArray lines;
-
-    for (int i = 0; i < 3; ++i)
-        lines.add ({});
+    ReportLines lines (3);
 
     const auto type = textOf (session, "SessionType");
-    lines.add (type.isNotEmpty() ? type + " Session:" : juce::String ("Session:"));
+    lines.push_back ({ type.isNotEmpty() ? type + " Session:" : juce::String ("Session:"), {} });
 
     auto date = textOf (session, "StartDateTime");
     const auto timeStart = date.indexOfAnyOf ("Tt");
@@ -332,14 +352,14 @@ juce::StringArray sessionDetailLines (juce::XmlElement& root, juce::XmlElement* 
         date = date.substring (0, timeStart);
 
     if (date.isNotEmpty())
-        lines.add (date);
+        lines.push_back ({ {}, date });
 
     const auto venue = textOf (session, "VenueName");
 
     if (venue.isNotEmpty())
     {
         const auto room = textOf (session, "VenueRoom");
-        lines.add (room.isNotEmpty() ? venue + ", " + room : venue);
+        lines.push_back ({ {}, room.isNotEmpty() ? venue + ", " + room : venue });
     }
 
     auto address = textOf (session, "VenueAddress");
@@ -351,22 +371,22 @@ juce::StringArray sessionDetailLines (juce::XmlElement& root, juce::XmlElement* 
         if (territory.isNotEmpty() && ! address.endsWith (territory))
             address << ", " << territory;
 
-        lines.add (address);
+        lines.push_back ({ {}, address });
     }
 
-    lines.add (technicalLine (root, session));
+    lines.push_back ({ {}, technicalLine (root, session) });
 
     const auto comment = textOf (session, "Comment");
 
     if (comment.isNotEmpty())
-        lines.add ("Comments: " + comment);
+        lines.push_back ({ "Comments: ", comment });
 
     return lines;
 }
 
-juce::StringArray sessionCreditLines (ReportSources& sources, juce::XmlElement* session)
+ReportLines sessionCreditLines (ReportSources& sources, juce::XmlElement* session)
 {
-    juce::StringArray credits, musicians;
+    ReportLines credits, musicians;
 
     for (auto* contributor : childrenNamed (session, "ContributorReference"))
     {
@@ -409,32 +429,28 @@ juce::StringArray sessionCreditLines (ReportSources& sources, juce::XmlElement* 
                     instrument = findNextSibling (instrument, "InstrumentType");
                 }
 
-                musicians.add (display + ": " + name);
+                musicians.push_back ({ display + ": ", name });
             }
             else
             {
                 const auto roleName = displayNameOf (code, ZARN_CONTRIBUTORROLE_AVS, ZARN_CONTRIBUTORROLE_VALUES);
 
                 if (roleName.isNotEmpty())
-                    credits.add (roleName + ": " + name);
+                    credits.push_back ({ roleName + ": ", name });
             }
         }
     }
 
-    juce::StringArray lines;
+    ReportLines lines;
 
-    if (! credits.isEmpty())
+    for (const auto& [heading, group] : { std::pair { "Credits:", &credits }, std::pair { "Musicians:", &musicians } })
     {
-        lines.add ({});
-        lines.add ("Credits:");
-        lines.addArray (credits);
-    }
+        if (group->empty())
+            continue;
 
-    if (! musicians.isEmpty())
-    {
-        lines.add ({});
-        lines.add ("Musicians:");
-        lines.addArray (musicians);
+        lines.push_back ({});
+        lines.push_back ({ heading, {} });
+        lines.insert (lines.end(), group->begin(), group->end());
     }
 
     return lines;
@@ -485,7 +501,7 @@ PDFPage* createNewPage (PDFWriter& writer, int& pageCount, PDFUsedFont* regularF
     return page;
 }
 
-PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, juce::StringArray lines,
+PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& lines,
                           int& y, FontOptions options, int& pageCount)
 {
     if (options.regularFont == nullptr || options.boldFont == nullptr)
@@ -500,67 +516,8 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, juce::StringArray li
 
     auto* context = writer.StartPageContentContext (page);
 
-    // Wrapping inserts lines, so the length is read afresh on every pass.
-    for (int i = 0; i < lines.size(); ++i)
+    const auto goToNextLine = [&]
     {
-        const auto line = lines[i];
-        juce::String label, value;
-
-        if (line.containsChar (':'))
-        {
-            const auto separator = line.indexOf (": ");
-
-            if (separator >= 0)
-            {
-                label = line.substring (0, separator + 2);
-                value = line.substring (separator + 2);
-            }
-            else
-            {
-                label = line;
-            }
-        }
-        else
-        {
-            value = line;
-        }
-
-        if (label.isEmpty() && value.isEmpty())
-        {
-            y = (int) (y - emptyLineFactor * emptyLineHeight);
-            continue;
-        }
-
-        int indent = 0;
-
-        if (label.isNotEmpty())
-        {
-            writeText (*context, leftMargin, y, label, options.boldFont,
-                       value.isEmpty() ? options.headingSize : options.textSize);
-            indent = (int) measure (options.boldFont, label + ":", options.textSize).width;
-        }
-
-        if (value.isNotEmpty())
-        {
-            const auto x = indent + leftMargin;
-            const auto end = x + (int) measure (options.regularFont, value, options.textSize).width;
-
-            if (end > wrapLimit)
-            {
-                const auto cut = findCut (value, x, end, options.regularFont, options.textSize);
-
-                // A line without a label that were cut at 0 would come back unchanged.
-                if (cut < value.length() && (cut > 0 || label.isNotEmpty()))
-                {
-                    lines.insert (i + 1, value.substring (cut));
-                    value = value.substring (0, cut);
-                }
-            }
-
-            if (value.isNotEmpty())
-                writeText (*context, x, y, value, options.regularFont, options.textSize);
-        }
-
         y = (int) (y - lineAdvanceFactor * lineHeight);
 
         if (y <= pageBreakY)
@@ -571,6 +528,44 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, juce::StringArray li
             context = writer.StartPageContentContext (page);
             y = topOfFlow;
         }
+    };
+
+    for (const auto& line : lines)
+    {
+        if (line.label.isEmpty() && line.value.isEmpty())
+        {
+            y = (int) (y - emptyLineFactor * emptyLineHeight);
+            continue;
+        }
+
+        auto x = leftMargin;
+
+        if (line.label.isNotEmpty())
+        {
+            writeText (*context, leftMargin, y, line.label, options.boldFont,
+                       line.value.isEmpty() ? options.headingSize : options.textSize);
+            x += (int) measure (options.boldFont, line.label + ":", options.textSize).width;
+        }
+
+        // The pieces of a long value go on below from the left margin, in regular type
+        // whatever they hold: only the report's own labels are bold.
+        for (auto rest = line.value; rest.isNotEmpty();)
+        {
+            const auto cut = findCut (rest, x, options.regularFont, options.textSize);
+
+            if (cut > 0)
+                writeText (*context, x, y, rest.substring (0, cut), options.regularFont, options.textSize);
+
+            rest = rest.substring (cut).trimStart();
+
+            if (rest.isNotEmpty())
+            {
+                goToNextLine();
+                x = leftMargin;
+            }
+        }
+
+        goToNextLine();
     }
 
     writer.EndPageContentContext (context);
@@ -627,9 +622,9 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
             return FontOptions { regularFont, boldFont, headingSize, textSize };
         };
 
-        const auto writeGroup = [&] (const juce::StringArray& lines, FontOptions options)
+        const auto writeGroup = [&] (const ReportLines& lines, FontOptions options)
         {
-            if (! lines.isEmpty())
+            if (! lines.empty())
                 page = writeTextToPage (writer, page, lines, y, options, pageCount);
         };
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 class PDFPage;
 class PDFUsedFont;
 class PDFWriter;
@@ -17,6 +19,18 @@ struct FontOptions
     int headingSize = 0;
     int textSize = 0;
 };
+
+/** One line of the report: the report's own label, drawn in bold ("Comments: ", or a heading
+    such as "Recording:"), and the value after it, often the user's text. Either may be empty;
+    a line with neither is an empty line.
+*/
+struct ReportLine
+{
+    juce::String label;
+    juce::String value;
+};
+
+using ReportLines = std::vector<ReportLine>;
 
 /** The TrueType files that the report embeds. */
 struct ReportFonts
@@ -34,11 +48,12 @@ PDFPage* createNewPage (PDFWriter& writer, int& pageCount);
 /** As above, drawing the frame with fonts that the writer has already loaded. */
 PDFPage* createNewPage (PDFWriter& writer, int& pageCount, PDFUsedFont* regularFont, PDFUsedFont* boldFont);
 
-/** Writes the lines down the page from y, splitting each into a bold label and a value,
-    wrapping long values and starting new pages below the break line. Takes over the page
-    and returns the page that is current at the end; y is left at the next line's position.
+/** Writes the lines down the page from y, each label in bold and its value after it,
+    wrapping long values onto further lines and starting new pages below the break line.
+    Takes over the page and returns the page that is current at the end; y is left at the
+    next line's position.
 */
-PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, juce::StringArray lines,
+PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& lines,
                           int& y, FontOptions options, int& pageCount);
 
 //==============================================================================

@@ -9,8 +9,8 @@
 
 //==============================================================================
 /** The plug-in instance: passes audio through untouched, owns the credits
-    document and the look-and-feel, and exchanges the document with the host
-    as its state.
+    document, shares the one look-and-feel of all instances, and exchanges
+    the document with the host as its state.
 
     Threads: the document belongs to the message thread, but hosts may save or
     restore state from other threads. Every reader or writer of the document

@@ -147,10 +147,12 @@ public:
             if (run.error_occurred)
                 continue;
 
+            const std::pair<double, double> realAndCpu { run.GetAdjustedRealTime(), run.GetAdjustedCPUTime() };
+
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
+                medians[name] = realAndCpu;
             else if (run.run_type == Run::RT_Iteration)
-                times[name] = run.GetAdjustedRealTime();
+                times[name] = realAndCpu;
         }
     }
 
@@ -159,11 +161,13 @@ public:
         const auto& source = medians.count (work) != 0 && medians.count (anchor) != 0 ? medians : times;
 
         if (source.count (work) != 0 && source.count (anchor) != 0)
-            std::cout << work << " / " << anchor << ": " << juce::String (source.at (work) / source.at (anchor), 2) << "x\n";
+            std::cout << work << " / " << anchor << ": "
+                      << juce::String (source.at (work).first / source.at (anchor).first, 2) << "x real time, "
+                      << juce::String (source.at (work).second / source.at (anchor).second, 2) << "x CPU time\n";
     }
 
 private:
-    std::map<std::string, double> times, medians;
+    std::map<std::string, std::pair<double, double>> times, medians;
 };
 } // namespace
 

@@ -131,7 +131,8 @@ BENCHMARK (frameworkParseAndWriteOfTheSameText)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreAFiveMegabyteState)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkReaderOnTheSameFiveMegabytes)->Unit (benchmark::kMillisecond);
 
-/** Keeps each benchmark's time per iteration for the ratios. */
+/** Keeps each benchmark's time per iteration for the ratios: the median when
+    the run has repetitions (--benchmark_repetitions=5), the last run otherwise. */
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -140,18 +141,33 @@ public:
         ConsoleReporter::ReportRuns (runs);
 
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        {
+            const auto& name = run.run_name.function_name;
+
+            if (run.error_occurred)
+                continue;
+
+            const std::pair<double, double> realAndCpu { run.GetAdjustedRealTime(), run.GetAdjustedCPUTime() };
+
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = realAndCpu;
+            else if (run.run_type == Run::RT_Iteration)
+                times[name] = realAndCpu;
+        }
     }
 
     void printRatio (const std::string& work, const std::string& anchor) const
     {
-        if (times.count (work) != 0 && times.count (anchor) != 0)
-            std::cout << work << " / " << anchor << ": " << juce::String (times.at (work) / times.at (anchor), 2) << "x\n";
+        const auto& source = medians.count (work) != 0 && medians.count (anchor) != 0 ? medians : times;
+
+        if (source.count (work) != 0 && source.count (anchor) != 0)
+            std::cout << work << " / " << anchor << ": "
+                      << juce::String (source.at (work).first / source.at (anchor).first, 2) << "x real time, "
+                      << juce::String (source.at (work).second / source.at (anchor).second, 2) << "x CPU time\n";
     }
 
 private:
-    std::map<std::string, double> times;
+    std::map<std::string, std::pair<double, double>> times, medians;
 };
 } // namespace
 

@@ -107,6 +107,9 @@ namespace
         TreeBuilder()
             : parser (XML_ParserCreate ("UTF-8"), &XML_ParserFree)
         {
+            if (parser == nullptr)
+                return;
+
             XML_SetUserData (parser.get(), this);
             XML_SetElementHandler (parser.get(), startElement, endElement);
             XML_SetCharacterDataHandler (parser.get(), characterData);

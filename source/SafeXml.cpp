@@ -147,6 +147,13 @@ namespace
             return { std::move (root), {} };
         }
 
+        /** True after a parse that failed on a character reference to a
+            character XML cannot carry. */
+        bool failedOnCharacterReference() const
+        {
+            return parser != nullptr && XML_GetErrorCode (parser.get()) == XML_ERROR_BAD_CHAR_REF;
+        }
+
     private:
         /** An open element; its children so far are the ones in children from firstChild on. */
         struct Level
@@ -367,6 +374,81 @@ namespace
     };
 
     //==============================================================================
+    bool isXmlCharacter (juce::juce_wchar c);
+
+    /** The text with every character reference to a character XML cannot carry
+        (a control character, a surrogate, anything past U+10FFFF) written as
+        U+FFFD instead. */
+    std::string withUnwritableReferencesReplaced (const char* p, size_t numBytes)
+    {
+        const auto* end = p + numBytes;
+        std::string out;
+        out.reserve (numBytes);
+
+        while (p < end)
+        {
+            const auto* ampersand = std::find (p, end, '&');
+            out.append (p, ampersand);
+            p = ampersand;
+
+            if (p == end)
+                break;
+
+            const bool hex = end - p > 2 && p[1] == '#' && p[2] == 'x';
+            const auto* digits = p + (hex ? 3 : 2);
+            const auto* q = digits;
+            juce::uint64 value = 0;
+
+            if (end - p > 1 && p[1] == '#')
+            {
+                for (; q < end; ++q)
+                {
+                    const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) *q)
+                                           : (*q >= '0' && *q <= '9' ? *q - '0' : -1);
+
+                    if (digit < 0)
+                        break;
+
+                    value = juce::jmin (value * (hex ? 16u : 10u) + (juce::uint64) digit, (juce::uint64) 0x110000);
+                }
+            }
+
+            const bool reference = q > digits && q < end && *q == ';';
+            const bool writable = value < 0x110000 && ! (value >= 0xd800 && value <= 0xdfff)
+                                    && isXmlCharacter ((juce::juce_wchar) value);
+
+            if (reference && ! writable)
+            {
+                out += "&#65533;";
+                p = q + 1;
+            }
+            else
+            {
+                out += '&';
+                ++p;
+            }
+        }
+
+        return out;
+    }
+
+    /** Older state blocks, and files exported through the framework's writer,
+        carry characters XML cannot hold as character references, which the
+        parser refuses; rather than lose such a document, it is read with those
+        characters as U+FFFD, as the writer writes them now. */
+    ParseResult parseBytes (const char* bytes, size_t numBytes)
+    {
+        TreeBuilder builder;
+        auto result = builder.parse (bytes, numBytes);
+
+        if (result.element != nullptr || ! builder.failedOnCharacterReference())
+            return result;
+
+        const auto mended = withUnwritableReferencesReplaced (bytes, numBytes);
+        return TreeBuilder().parse (mended.data(), mended.size());
+    }
+
+    //==============================================================================
     struct LegalCharacters
     {
         constexpr LegalCharacters()
@@ -554,13 +636,13 @@ ParseResult parseUtf8 (const void* data, size_t numBytes)
     // A zero byte ends the text, as it does for the framework's reader.
     const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, numBytes));
     const auto length = zero != nullptr ? (size_t) (zero - bytes) : numBytes;
-    return TreeBuilder().parse (bytes, length);
+    return parseBytes (bytes, length);
 }
 
 ParseResult parseText (const juce::String& text)
 {
     const auto* utf8 = text.toRawUTF8();
-    return TreeBuilder().parse (utf8, std::strlen (utf8));
+    return parseBytes (utf8, std::strlen (utf8));
 }
 
 ParseResult parseFile (const juce::File& file)

@@ -243,3 +243,22 @@ TEST (SafeXml, theStateWriterWritesCharactersXmlCannotCarryAsReplacementCharacte
 
     EXPECT_EQ (SafeXml::toSingleLineText (root), "<r a=\"&#65533;x\">y&#65533;&#9;z</r>");
 }
+
+TEST (SafeXml, documentsThatCarryCharactersXmlCannotHoldAsReferencesAreReadWithReplacementCharacters)
+{
+    // What older state blocks and the framework's writer hold for a stray control character.
+    const std::string text = "<r a=\"&#1;x\">y&#x1F;&#9;z&#55296;&amp;#1;&#233;</r>";
+
+    const auto read = SafeXml::parseUtf8 (text.data(), text.size());
+    ASSERT_NE (read.element, nullptr) << read.error;
+    EXPECT_EQ (read.element->getStringAttribute ("a"), juce::String::fromUTF8 ("\xef\xbf\xbdx"));
+    EXPECT_EQ (read.element->getAllSubText(), juce::String::fromUTF8 ("y\xef\xbf\xbd\tz\xef\xbf\xbd&#1;\xc3\xa9"));
+
+    TalvenorAudioProcessor processor;
+    const auto block = blockWithText (text);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor.getDocument()->getTagName(), "r");
+
+    const std::string broken = "<r>&#1;<r>";
+    EXPECT_EQ (SafeXml::parseUtf8 (broken.data(), broken.size()).element, nullptr);
+}

@@ -59,23 +59,23 @@ namespace
         const bool asPdf = format == 2;
         const auto target = chosen.withFileExtension (asPdf ? ".pdf" : ".rin");
         juce::String fileText;
-        bool written = false;
+        std::unique_ptr<juce::XmlElement> reportCopy;
 
+        // Only the preparation holds the lock: a host saving its project from another
+        // thread must not wait while the file is written.
         {
             const juce::ScopedLock sl (processor.getDocumentLock());
             auto* document = processor.getDocument();
             document->readyDocumentForExport (target);
 
             if (asPdf)
-            {
-                written = writePDF (target, document);
-            }
+                reportCopy = std::make_unique<juce::XmlElement> (*document);
             else
-            {
                 fileText = RinFile::createFileText (*document);
-                written = RinFile::write (target, fileText);
-            }
         }
+
+        const auto written = asPdf ? writePDF (target, reportCopy.get())
+                                   : RinFile::write (target, fileText);
 
         if (written)
             editor.getUserPrompts().showMessage (juce::MessageBoxIconType::InfoIcon, "Export Complete",

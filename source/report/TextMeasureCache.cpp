@@ -41,7 +41,9 @@ TextMeasureCache::GlyphMetrics TextMeasureCache::loadMetrics (PDFUsedFont& font,
     return metrics;
 }
 
-PDFUsedFont::TextMeasures TextMeasureCache::measure (PDFUsedFont& font, const std::string& utf8Text, long fontSize)
+// The box in PDF units, as CalculateTextDimensions builds it; false when a glyph
+// could not be loaded.
+bool TextMeasureCache::findBox (PDFUsedFont& font, FontTables& tables, const std::string& utf8Text, FT_BBox& box)
 {
     UnicodeString unicode;
     unicode.FromUTF8 (utf8Text);
@@ -49,27 +51,22 @@ PDFUsedFont::TextMeasures TextMeasureCache::measure (PDFUsedFont& font, const st
     UIntList glyphs;
     font.GetFreeTypeFont()->GetGlyphsForUnicodeText (unicode.GetUnicodeList(), glyphs);
 
-    auto& table = fonts[&font];
-
-    // PDF-Writer's pen is an int and its box starts at +-32000; both show in long texts.
+    // PDF-Writer's pen is an int and its box starts at +-32000.
     int penX = 0;
-    FT_BBox box;
     box.xMin = box.yMin = 32000;
     box.xMax = box.yMax = -32000;
 
     for (const auto glyph : glyphs)
     {
-        auto found = table.find (glyph);
+        auto found = tables.glyphs.find (glyph);
 
-        if (found == table.end())
-            found = table.emplace (glyph, loadMetrics (font, glyph)).first;
+        if (found == tables.glyphs.end())
+            found = tables.glyphs.emplace (glyph, loadMetrics (font, glyph)).first;
 
         const auto& metrics = found->second;
 
-        // A glyph that FreeType cannot load leaves PDF-Writer working with whatever the
-        // face last held: only PDF-Writer itself gives that result.
         if (! metrics.loaded)
-            return font.CalculateTextDimensions (utf8Text, fontSize);
+            return false;
 
         const FT_Pos x = penX;
         box.xMin = std::min (box.xMin, metrics.box.xMin + x);
@@ -83,6 +80,27 @@ PDFUsedFont::TextMeasures TextMeasureCache::measure (PDFUsedFont& font, const st
     if (box.xMin > box.xMax)
         box.xMin = box.yMin = box.xMax = box.yMax = 0;
 
+    return true;
+}
+
+PDFUsedFont::TextMeasures TextMeasureCache::measure (PDFUsedFont& font, const std::string& utf8Text, long fontSize)
+{
+    auto& tables = fonts[&font];
+    auto found = tables.texts.find (utf8Text);
+
+    if (found == tables.texts.end())
+    {
+        FT_BBox box;
+
+        // A glyph that FreeType cannot load leaves PDF-Writer working with whatever the
+        // face last held: only PDF-Writer itself gives that result.
+        if (! findBox (font, tables, utf8Text, box))
+            return font.CalculateTextDimensions (utf8Text, fontSize);
+
+        found = tables.texts.emplace (utf8Text, box).first;
+    }
+
+    const auto& box = found->second;
     PDFUsedFont::TextMeasures result;
     result.xMin = box.xMin * static_cast<double> (fontSize) / 1000.0;
     result.yMin = box.yMin * static_cast<double> (fontSize) / 1000.0;

@@ -9,7 +9,8 @@
 //==============================================================================
 /**
     Measures text exactly as PDFUsedFont::CalculateTextDimensions does, from each
-    glyph's advance and box kept per font after their first load.
+    glyph's advance and box kept per font after their first load, and keeps the
+    box of each text measured.
 
     PDF-Writer loads every glyph from the font file twice per measurement; a report
     measures a few hundred distinct strings thousands of times. The box is rebuilt
@@ -29,11 +30,17 @@ private:
         bool loaded = false;
     };
 
-    using GlyphTable = std::unordered_map<unsigned int, GlyphMetrics>;
+    /** A font's glyphs, and the unscaled boxes of the texts measured so far. */
+    struct FontTables
+    {
+        std::unordered_map<unsigned int, GlyphMetrics> glyphs;
+        std::unordered_map<std::string, FT_BBox> texts;
+    };
 
     static GlyphMetrics loadMetrics (PDFUsedFont& font, unsigned int glyph);
+    static bool findBox (PDFUsedFont& font, FontTables& tables, const std::string& utf8Text, FT_BBox& box);
 
-    std::map<PDFUsedFont*, GlyphTable> fonts;
+    std::map<PDFUsedFont*, FontTables> fonts;
 };
 
 //==============================================================================

@@ -252,16 +252,13 @@ template <typename Processor>
 void createInstanceBesideAnother (benchmark::State& state)
 {
     const Processor alive;
-    settle();
 
+    // Made and deleted: a host that scans or duplicates plug-ins does both.
     for (auto _ : state)
     {
         auto instance = std::make_unique<Processor>();
         benchmark::DoNotOptimize (instance.get());
-        state.PauseTiming();
         instance.reset();
-        settle();
-        state.ResumeTiming();
     }
 }
 
@@ -274,8 +271,8 @@ BENCHMARK (openEditorDefaultDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (openEditorBigDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (switchTabOneRowSessions)->Unit (benchmark::kMillisecond);
 BENCHMARK (switchTabBigDocument)->Unit (benchmark::kMillisecond);
-BENCHMARK (createEmptyInstance)->Unit (benchmark::kMicrosecond);
-BENCHMARK (createTalvenorInstance)->Unit (benchmark::kMicrosecond);
+BENCHMARK (createEmptyInstance)->Unit (benchmark::kMicrosecond)->Iterations (2000);
+BENCHMARK (createTalvenorInstance)->Unit (benchmark::kMicrosecond)->Iterations (2000);
 
 // Outside a JUCE application nothing installs an X error handler, and Xlib's
 // default one ends the process on harmless errors.
@@ -293,13 +290,13 @@ int main (int argc, char** argv)
     XSetErrorHandler (ignoreXError);
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    RatioReporter reporter ({ { "restoreStateEditorOpen/250", "restoreStateEditorClosed/2000" },
+    RatioReporter reporter (std::vector<RatioReporter::Row> { { "restoreStateEditorOpen/250", "restoreStateEditorClosed/2000" },
                               { "restoreStateEditorOpen/500", "restoreStateEditorClosed/2000" },
                               { "restoreStateEditorOpen/1000", "restoreStateEditorClosed/2000" },
                               { "restoreStateEditorOpen/2000", "restoreStateEditorClosed/2000" },
                               { "openEditorBigDocument", "openEditorDefaultDocument" },
                               { "switchTabBigDocument", "switchTabOneRowSessions" },
-                              { "createTalvenorInstance", "createEmptyInstance" } });
+                              { "createTalvenorInstance/iterations:2000", "createEmptyInstance/iterations:2000" } });
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;

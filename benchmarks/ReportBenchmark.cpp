@@ -1,6 +1,7 @@
 #include "RatioReporter.h"
 #include "LogoFile.h"
 #include "report/CreditsReport.h"
+#include "report/TextMeasureCache.h"
 
 #include <PDFPage.h>
 #include <PDFRectangle.h>
@@ -85,6 +86,14 @@ void writeHundredPageCreditsList (benchmark::State& state)
     state.counters["pages"] = countPages (output.getFile());
 }
 
+/** The same list with every measurement made by PDF-Writer itself, as before the
+    width cache. */
+void writeHundredPageCreditsListMeasuringDirectly (benchmark::State& state)
+{
+    const ScopedDirectTextMeasuring throughPdfWriter;
+    writeHundredPageCreditsList (state);
+}
+
 //==============================================================================
 // The anchor: the credits list's printed lines, written with the same PDF-Writer,
 // fonts, logo and frame, at fixed positions and without measuring any text.
@@ -132,7 +141,7 @@ bool writeAnchorPdf (const juce::File& file, const std::vector<std::string>& lin
         return AbstractContentContext::TextOptions (font, size, AbstractContentContext::eGray, 0);
     };
 
-    constexpr size_t linesPerPage = 40;
+    constexpr size_t linesPerPage = 37;
     int pageNumber = 0;
 
     for (size_t first = 0; first < lines.size(); first += linesPerPage)
@@ -218,6 +227,7 @@ void anchorSameLinesAtFixedPositions (benchmark::State& state)
 
 BENCHMARK (writeHundredPageCreditsList)->Unit (benchmark::kMillisecond);
 BENCHMARK (anchorSameLinesAtFixedPositions)->Unit (benchmark::kMillisecond);
+BENCHMARK (writeHundredPageCreditsListMeasuringDirectly)->Unit (benchmark::kMillisecond);
 
 } // namespace
 
@@ -228,7 +238,9 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    RatioReporter reporter ({ { "writeHundredPageCreditsList", "anchorSameLinesAtFixedPositions" } });
+    RatioReporter reporter (std::vector<RatioReporter::Row> {
+        { "writeHundredPageCreditsList", "anchorSameLinesAtFixedPositions" },
+        { "writeHundredPageCreditsListMeasuringDirectly", "anchorSameLinesAtFixedPositions" } });
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;

@@ -5,9 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "LogoFile.h"
+
+#include <atomic>
 #include <iostream>
 #include <regex>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -602,4 +610,58 @@ TEST_F (Commands, TheLogoOpensTheLoginPageInTheDefaultBrowser)
     ASSERT_TRUE (testing_helpers::runMessageLoopUntil ([&] { return opened.existsAsFile(); }, 10000));
     EXPECT_EQ (opened.loadFileAsString(), "https://zarnwave.com/login");
     EXPECT_TRUE (script.shown.empty());
+}
+
+TEST_F (Commands, APdfExportWritesItsFileWithoutHoldingTheDocumentLock)
+{
+    // The logo becomes a pipe: each time the report opens it, the writing end below
+    // opens too, and looks at the lock while the report waits for the logo's bytes.
+    const auto logo = zarnLogoFile();
+    ASSERT_TRUE (logo.deleteFile());
+    const auto logoPath = logo.getFullPathName().toStdString();
+    ASSERT_EQ (mkfifo (logoPath.c_str(), 0600), 0);
+
+    std::atomic<bool> exportDone { false };
+    std::atomic<int> opens { 0 }, opensUnderLock { 0 };
+    auto& lock = open.processor.getDocumentLock();
+
+    std::thread logoWriter ([&]
+    {
+        while (! exportDone)
+        {
+            const auto fd = ::open (logoPath.c_str(), O_WRONLY);
+
+            if (fd < 0)
+                return;
+
+            if (! exportDone)
+            {
+                ++opens;
+
+                if (lock.tryEnter())
+                    lock.exit();
+                else
+                    ++opensUnderLock;
+            }
+
+            ::close (fd);
+        }
+    });
+
+    fillRequiredFields();
+    script.threeWayAnswers = { 2 };
+    script.filesToSave = { inHome ("credits.pdf") };
+    click ("Export Button");
+
+    // Wakes the writing end if it waits for another reader, then takes the pipe away.
+    exportDone = true;
+    const auto reader = ::open (logoPath.c_str(), O_RDONLY | O_NONBLOCK);
+    logoWriter.join();
+    ::close (reader);
+    ::unlink (logoPath.c_str());
+
+    ASSERT_EQ (messages().size(), 1u);
+    EXPECT_EQ (messages()[0].title, "Export Complete");
+    EXPECT_GT (opens.load(), 0);
+    EXPECT_EQ (opensUnderLock.load(), 0);
 }

@@ -398,6 +398,38 @@ TEST (FormWidgetComboBox, ListsNoChoiceAndASeparatorBeforeTheCreatorsChoices)
     EXPECT_EQ (entries.joinIntoString (","), "- no choice -,|,Composer,Composer/Lyricist,Lyricist");
 }
 
+TEST (FormWidgetComboBox, PassesItsTextColourToItsLabelWithoutRebuildingIt)
+{
+    juce::Component window;
+    auto box = std::make_unique<FormComboBox>();
+    box->setPlaceholder ("ROLE");
+    box->addItemList (ZARN_SONGWRITERROLE_VALUES, 1);
+
+    const auto labelOf = [&] { return dynamic_cast<juce::Label*> (box->getChildComponent (0)); };
+    auto* label = labelOf();
+    ASSERT_NE (label, nullptr);
+
+    window.addAndMakeVisible (*box);
+    box->populate ("Lyricist");
+    EXPECT_EQ (labelOf(), label);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), ZARN_GREY);
+    EXPECT_EQ (label->findColour (juce::TextEditor::textColourId), ZARN_GREY);
+    EXPECT_EQ (label->getText(), "Lyricist");
+
+    box->clear();
+    EXPECT_EQ (labelOf(), label);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), ZARN_MID_GREY);
+    EXPECT_EQ (label->getText(), "ROLE");
+
+    // A new look-and-feel still gives the box a label of its own making.
+    juce::LookAndFeel_V4 otherLook;
+    window.setLookAndFeel (&otherLook);
+    ASSERT_NE (labelOf(), nullptr);
+    EXPECT_EQ (labelOf()->getText(), "ROLE");
+    EXPECT_EQ (labelOf()->findColour (juce::Label::textColourId), ZARN_MID_GREY);
+    window.setLookAndFeel (nullptr);
+}
+
 struct ComboCase
 {
     const char* what;
@@ -645,6 +677,60 @@ TEST (FormWidgetViewport, ReturnsToTheTopAfterEveryChange)
     }
 }
 
+namespace
+{
+    /** A row that counts how often the layout moves or sizes it. */
+    struct CountingRow final : juce::Component
+    {
+        explicit CountingRow (const juce::String& name) : juce::Component (name)   { setSize (784, 72); layouts = 0; }
+        void moved() override      { ++layouts; }
+        void resized() override    { ++layouts; }
+        int layouts = 0;
+    };
+}
+
+TEST (FormWidgetViewport, LaysABatchOfRowsOutOnceAndAsIfAddedOneByOne)
+{
+    constexpr int rowCount = 40;
+    FormViewport oneByOne, batched;
+    oneByOne.setSize (800, 300);
+    batched.setSize (800, 300);
+    juce::Array<CountingRow*> batchedRows;
+
+    {
+        const FormViewport::ScopedBatch outer (batched);
+        const FormViewport::ScopedBatch inner (batched);
+
+        for (int i = 0; i < rowCount; ++i)
+        {
+            oneByOne.addNewCell (new CountingRow (juce::String (i)));
+            batchedRows.add (new CountingRow (juce::String (i)));
+            batched.addNewCell (batchedRows.getLast());
+        }
+
+        EXPECT_EQ (batched.getViewedComponent()->getHeight(), 0);
+    }
+
+    for (auto* row : batchedRows)
+        EXPECT_LE (row->layouts, 1) << row->getName().toStdString();
+
+    EXPECT_EQ (shownOrder (batched), shownOrder (oneByOne));
+    EXPECT_EQ (componentIds (batched), componentIds (oneByOne));
+    EXPECT_EQ (batched.getViewedComponent()->getBounds(), oneByOne.getViewedComponent()->getBounds());
+
+    for (int i = 0; i < rowCount; ++i)
+        EXPECT_EQ (batched.getCell (i)->getBounds(), oneByOne.getCell (i)->getBounds());
+
+    // Removing and clearing wait for the batch too.
+    {
+        const FormViewport::ScopedBatch batch (batched);
+        batched.removeCell (batched.getCell (0));
+        EXPECT_EQ (batched.getViewedComponent()->getHeight(), rowCount * 88);
+    }
+
+    EXPECT_EQ (batched.getViewedComponent()->getHeight(), (rowCount - 1) * 88);
+}
+
 TEST (FormWidgetViewport, DeletesOnlyItsOwnRows)
 {
     FormViewport songwriters, contributors;
@@ -885,6 +971,17 @@ TEST (FormWidgetRows, ReportAnInvalidIsniUnderTheRowsName)
         ContributorCell contributor;
         check (contributor, c, c.contributorMessage);
     }
+}
+
+TEST (FormWidgetRows, ShareOneCompiledIsniPattern)
+{
+    SongwriterCell songwriter1, songwriter2;
+    ContributorCell contributor1, contributor2;
+
+    ASSERT_NE (songwriter1.isniField.getValidator(), nullptr);
+    EXPECT_EQ (songwriter1.isniField.getValidator(), songwriter2.isniField.getValidator());
+    EXPECT_EQ (songwriter1.isniField.getValidator(), contributor1.isniField.getValidator());
+    EXPECT_EQ (contributor1.isniField.getValidator(), contributor2.isniField.getValidator());
 }
 
 TEST (FormWidgetRows, PaintTheirBackgroundAndRemoveButtonAsSpecified)

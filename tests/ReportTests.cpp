@@ -1,4 +1,5 @@
 #include "report/CreditsReport.h"
+#include "report/TextMeasureCache.h"
 
 #include <PDFPage.h>
 #include <PDFUsedFont.h>
@@ -894,3 +895,90 @@ TEST_F (ReportFailure, drawsTheLogoOnlyWhenItsFileIsAnImage)
 }
 
 } // namespace
+
+//==============================================================================
+// The width cache must give PDF-Writer's own measures, and so the same file.
+
+using ReportMeasuring = ReportTest;
+
+juce::MemoryBlock withFileIdMasked (const juce::File& pdf)
+{
+    juce::MemoryBlock data;
+    pdf.loadFileAsData (data);
+    std::string bytes (static_cast<const char*> (data.getData()), data.getSize());
+
+    // The trailer's /ID is made from the time of writing.
+    for (auto at = bytes.find ("/ID"); at != std::string::npos; at = bytes.find ("/ID", at + 1))
+        for (auto i = at + 3; i < bytes.size() && bytes[i] != ']'; ++i)
+            bytes[i] = '#';
+
+    return { bytes.data(), bytes.size() };
+}
+
+TEST_F (ReportMeasuring, cachedMeasuresEqualPdfWritersToTheBit)
+{
+    const juce::StringArray texts { "", " ", "Credits List", "LOREM IPSUM", "Lorem Ipsum", "Musicians:", "Role: ",
+                                    juce::CharPointer_UTF8 ("S\xc3\xb8ren \xc3\x85" "berg, M\xc3\xbcnchen \xe2\x80\x93 \xc3\x89tude"),
+                                    juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac \xce\xa9 \xf0\x9f\x8e\xb5 no glyph"),
+                                    juce::String::repeatedString ("A long value that goes on ", 12) };
+    const juce::TemporaryFile scratch (".pdf");
+    PDFWriter writer;
+    ASSERT_EQ (writer.StartPDF (scratch.getFile().getFullPathName().toStdString(), ePDFVersion13), PDFHummus::eSuccess);
+
+    for (const auto& path : { defaultFonts.regularFontPath, defaultFonts.boldFontPath })
+    {
+        auto* font = writer.GetFontForFile (path.toStdString(), 0);
+        ASSERT_NE (font, nullptr);
+        TextMeasureCache cache;
+
+        // Twice: the second pass reads every glyph from the cache.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            for (const auto& text : texts)
+            {
+                for (const long size : { 8L, 11L, 13L, 18L })
+                {
+                    SCOPED_TRACE (text + " at " + juce::String (size));
+                    const auto expected = font->CalculateTextDimensions (text.toStdString(), size);
+                    const auto cached = cache.measure (*font, text.toStdString(), size);
+                    EXPECT_EQ (cached.xMin, expected.xMin);
+                    EXPECT_EQ (cached.yMin, expected.yMin);
+                    EXPECT_EQ (cached.xMax, expected.xMax);
+                    EXPECT_EQ (cached.yMax, expected.yMax);
+                    EXPECT_EQ (cached.width, expected.width);
+                    EXPECT_EQ (cached.height, expected.height);
+                }
+            }
+        }
+    }
+
+    writer.Reset();
+}
+
+TEST_F (ReportMeasuring, writesTheSameFileAsMeasuringThroughPdfWriter)
+{
+    DocumentParts parts = fullDocument();
+    const juce::String nordic (juce::CharPointer_UTF8 ("S\xc3\xb8ren \xc3\x85" "berg"));
+    const juce::String comment (juce::CharPointer_UTF8 ("\xc3\x89tude f\xc3\xbcr Stra\xc3\x9f" "e, caf\xc3\xa9 "
+                                                        "\xe2\x80\x93 \xc5\x81\xc3\xb3" "d\xc5\xba \xe6\x97\xa5 "));
+
+    for (int i = 1; i <= 30; ++i)
+    {
+        parts.parties << party ("P-1" + juce::String (i), nordic + " " + juce::String (i));
+        parts.sessions << "<Session>" + element ("SessionType", "Tracking")
+                              + element ("VenueName", juce::CharPointer_UTF8 ("K\xc3\xb8" "benhavn Lydstudie"))
+                              + element ("Comment", juce::String::repeatedString (comment, 1 + i % 4))
+                              + contributor ("P-1" + juce::String (i), { "StudioProducer", "Mixer", "Musician" }, { "Voice" })
+                              + "</Session>";
+    }
+
+    const auto direct = [&]
+    {
+        const ScopedDirectTextMeasuring throughPdfWriter;
+        return write (parts, "direct.pdf");
+    }();
+    const auto cached = write (parts, "cached.pdf");
+
+    ASSERT_GT (readPages (cached).size(), 3u);
+    EXPECT_TRUE (withFileIdMasked (direct) == withFileIdMasked (cached));
+}

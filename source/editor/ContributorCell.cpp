@@ -19,7 +19,7 @@ ContributorCell::ContributorCell()
     addFlexItem (flexBox, nameField);
 
     setUpWidget (isniField, "Contributor ISNI", "ISNI", "The contributor's ISNI number");
-    isniField.setValidator (std::make_unique<std::regex> ("[0-9]{15}[X0-9]"));
+    isniField.setValidator (isniPattern());
     addAndMakeVisible (isniField);
     addFlexItem (flexBox, isniField);
 

@@ -58,8 +58,10 @@ namespace
             return;
 
         juce::String fileText;
-        bool written = false;
+        std::unique_ptr<juce::XmlElement> reportCopy;
 
+        // Only the preparation holds the lock: a host saving its project from another
+        // thread must not wait while the file is written.
         {
             const juce::ScopedLock sl (processor.getDocumentLock());
 
@@ -70,19 +72,17 @@ namespace
             document->readyDocumentForExport (target);
 
             if (asPdf)
-            {
-                written = writePDF (target, document);
-            }
+                reportCopy = std::make_unique<juce::XmlElement> (*document);
             else
-            {
                 fileText = RinFile::createFileText (*document);
-                written = RinFile::write (target, fileText);
-            }
 
             // Rebound at once, so that no widget points into what the
-            // preparation deleted while the box below is open.
+            // preparation deleted while the file is written and the box below is open.
             editor.populateForm();
         }
+
+        const auto written = asPdf ? writePDF (target, reportCopy.get())
+                                   : RinFile::write (target, fileText);
 
         if (written)
             editor.getUserPrompts().showMessage (juce::MessageBoxIconType::InfoIcon, "Export Complete",

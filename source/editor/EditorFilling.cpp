@@ -6,6 +6,9 @@
 #include "ContributorCell.h"
 #include "SongwriterCell.h"
 
+#include <map>
+#include <vector>
+
 namespace
 {
     /** Turns the editor's populating flag on, and off again on the way out
@@ -36,6 +39,22 @@ namespace
 
             commitOpenEdits (*child);
         }
+    }
+
+    /** Each reference's parties in document order, from one walk over the party
+        list, so that filling n rows does not walk it n times. Reads every party's
+        reference as accessTextElement does, which adds the missing ones. */
+    std::map<juce::String, std::vector<juce::XmlElement*>> partiesByReference (juce::XmlElement& parties)
+    {
+        std::map<juce::String, std::vector<juce::XmlElement*>> byReference;
+
+        for (auto* party : parties.getChildWithTagNameIterator ("Party"))
+        {
+            const auto* reference = accessTextElement (party, "PartyReference");
+            byReference[reference->isTextElement() ? reference->getText() : juce::String()].push_back (party);
+        }
+
+        return byReference;
     }
 }
 
@@ -348,16 +367,22 @@ void TalvenorAudioProcessorEditor::bindPartyFields (juce::XmlElement& party, For
 void TalvenorAudioProcessorEditor::populateSongwriters()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
+    const FormViewport::ScopedBatch batch (songwriterList);
 
     auto* work = getCurrentMusicalWork();
     auto* parties = findOrCreateList ("PartyList");
+
+    if (work->getChildByName ("ContributorReference") == nullptr)
+        return;
+
+    const auto partiesOf = partiesByReference (*parties);
 
     for (auto* reference : work->getChildWithTagNameIterator ("ContributorReference"))
     {
         const auto partyReference = valueText (accessTextElement (reference, "MusicalWorkContributorReference"));
 
-        for (auto* party : parties->getChildWithTagNameIterator ("Party"))
-            if (valueText (accessTextElement (party, "PartyReference")) == partyReference)
+        if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
+            for (auto* party : found->second)
                 addSongwriterRow (*party, *reference);
     }
 }
@@ -380,6 +405,7 @@ void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, ju
 void TalvenorAudioProcessorEditor::populateContributors()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
+    const FormViewport::ScopedBatch batch (contributorList);
 
     auto* session = getCurrentSession();
 
@@ -388,12 +414,17 @@ void TalvenorAudioProcessorEditor::populateContributors()
 
     auto* parties = findOrCreateList ("PartyList");
 
+    if (session->getChildByName ("ContributorReference") == nullptr)
+        return;
+
+    const auto partiesOf = partiesByReference (*parties);
+
     for (auto* reference : session->getChildWithTagNameIterator ("ContributorReference"))
     {
         const auto partyReference = valueText (accessTextElement (reference, "SessionContributorReference"));
 
-        for (auto* party : parties->getChildWithTagNameIterator ("Party"))
-            if (valueText (accessTextElement (party, "PartyReference")) == partyReference)
+        if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
+            for (auto* party : found->second)
                 addContributorRow (*party, *reference);
     }
 }

@@ -14,6 +14,8 @@ FormComboBox::FormComboBox()
 
     addItem (noChoiceText, noChoiceId);
     addSeparator();
+
+    labelLook = &getLookAndFeel();
 }
 
 FormComboBox::~FormComboBox() = default;
@@ -85,4 +87,48 @@ void FormComboBox::valueChanged (juce::Value&)
     {
         setColour (textColourId, ZARN_GREY);
     }
+}
+
+//==============================================================================
+// juce::ComboBox answers every colour change and every move in the component tree
+// by building a new text label from its look-and-feel. The form changes a box's
+// text colour with each value shown and builds its rows inside the window, so the
+// label is only rebuilt when the look-and-feel really changed, and a colour change
+// only passes the colours on.
+juce::Label* FormComboBox::findTextLabel() const
+{
+    for (auto* child : getChildren())
+        if (auto* textLabel = dynamic_cast<juce::Label*> (child))
+            return textLabel;
+
+    return nullptr;
+}
+
+void FormComboBox::colourChanged()
+{
+    auto* textLabel = findTextLabel();
+
+    if (textLabel == nullptr)
+    {
+        juce::ComboBox::colourChanged();
+        return;
+    }
+
+    const auto text = findColour (textColourId);
+    textLabel->setColour (juce::Label::textColourId, text);
+    textLabel->setColour (juce::TextEditor::textColourId, text);
+    textLabel->setColour (juce::TextEditor::highlightColourId, findColour (juce::TextEditor::highlightColourId));
+    repaint();
+}
+
+void FormComboBox::parentHierarchyChanged()
+{
+    if (&getLookAndFeel() != labelLook)
+        lookAndFeelChanged();
+}
+
+void FormComboBox::lookAndFeelChanged()
+{
+    labelLook = &getLookAndFeel();
+    juce::ComboBox::lookAndFeelChanged();
 }

@@ -41,10 +41,19 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     /** @internal */
     void valueChanged (juce::Value&) override;
+    /** @internal */
+    void colourChanged() override;
+    /** @internal */
+    void parentHierarchyChanged() override;
+    /** @internal */
+    void lookAndFeelChanged() override;
 
 private:
     //==============================================================================
+    juce::Label* findTextLabel() const;
+
     juce::String placeholder;
+    const juce::LookAndFeel* labelLook = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormComboBox)
 };

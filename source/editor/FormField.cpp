@@ -113,6 +113,11 @@ void FormField::setValidator (std::unique_ptr<std::regex> newValidator)
     setValidator (newValidator.release());
 }
 
+void FormField::setValidator (std::shared_ptr<const std::regex> newValidator)
+{
+    validator = std::move (newValidator);
+}
+
 bool FormField::validateInput()
 {
     const auto text = getText();

@@ -50,6 +50,11 @@ public:
     void setValidator (std::regex* newValidator);
     void setValidator (std::unique_ptr<std::regex> newValidator);
 
+    /** Shares a compiled pattern with other fields (compiling one costs far more
+        than a row's other set-up). */
+    void setValidator (std::shared_ptr<const std::regex> newValidator);
+    void setValidator (std::nullptr_t)                           { validator.reset(); }
+
     const std::regex* getValidator() const noexcept              { return validator.get(); }
 
     /** Checks the shown text: empty, the placeholder or no validator pass untouched;
@@ -75,7 +80,7 @@ protected:
 private:
     //==============================================================================
     juce::String placeholder;
-    std::unique_ptr<std::regex> validator;
+    std::shared_ptr<const std::regex> validator;
     bool inputEntered = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormField)

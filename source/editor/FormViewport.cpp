@@ -46,7 +46,7 @@ void FormViewport::addNewCell (juce::Component* cell)
                            .withMargin ((float) cellMargin)
                            .withOrder (-cells.size()));
 
-    resized();
+    cellsChanged();
 }
 
 int FormViewport::getNumCells() const noexcept
@@ -67,7 +67,7 @@ void FormViewport::removeCell (juce::Component* cell)
         cells.removeObject (cell, true);
     }
 
-    resized();
+    cellsChanged();
 }
 
 void FormViewport::clearCells()
@@ -76,12 +76,32 @@ void FormViewport::clearCells()
     flexBox.items.clear();
     cells.clear (true);
 
-    resized();
+    cellsChanged();
 }
 
 juce::Component* FormViewport::getCell (int index) const noexcept
 {
     return cells[index];
+}
+
+//==============================================================================
+FormViewport::ScopedBatch::ScopedBatch (FormViewport& listToBatch) : list (listToBatch)
+{
+    ++list.batchDepth;
+}
+
+FormViewport::ScopedBatch::~ScopedBatch()
+{
+    if (--list.batchDepth == 0 && list.layoutPending)
+        list.resized();
+}
+
+void FormViewport::cellsChanged()
+{
+    if (batchDepth > 0)
+        layoutPending = true;
+    else
+        resized();
 }
 
 //==============================================================================
@@ -93,6 +113,7 @@ void FormViewport::paint (juce::Graphics& g)
 
 void FormViewport::resized()
 {
+    layoutPending = false;
     int total = 0;
 
     for (auto* cell : cells)

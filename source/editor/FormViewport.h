@@ -8,6 +8,9 @@
 
     Rows keep the size they had when they were added. getCell() walks them in
     order of addition, oldest first, whatever their order on screen.
+
+    Every change lays the whole list out again; a ScopedBatch holds that back
+    until its end, so that filling a list with n rows costs one layout, not n.
 */
 class FormViewport final : public juce::Viewport
 {
@@ -31,6 +34,22 @@ public:
     juce::Component* getCell (int index) const noexcept;
 
     //==============================================================================
+    /** While one lives, adding and removing rows leaves the layout to the end of
+        the outermost batch, which lays the list out once if anything changed. */
+    class ScopedBatch
+    {
+    public:
+        explicit ScopedBatch (FormViewport& listToBatch);
+        ~ScopedBatch();
+
+        ScopedBatch (const ScopedBatch&) = delete;
+        ScopedBatch& operator= (const ScopedBatch&) = delete;
+
+    private:
+        FormViewport& list;
+    };
+
+    //==============================================================================
     /** @internal */
     void paint (juce::Graphics&) override;
     /** @internal */
@@ -38,9 +57,13 @@ public:
 
 private:
     //==============================================================================
+    void cellsChanged();
+
     juce::Component content;
     juce::FlexBox flexBox;
     juce::OwnedArray<juce::Component> cells;
+    int batchDepth = 0;
+    bool layoutPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormViewport)
 };

@@ -23,6 +23,13 @@ namespace RowParts
                                .withMargin (8.0f));
     }
 
+    /** The ISNI pattern, compiled once for every row's ISNI field. */
+    inline std::shared_ptr<const std::regex> isniPattern()
+    {
+        static const auto pattern = std::make_shared<const std::regex> ("[0-9]{15}[X0-9]");
+        return pattern;
+    }
+
     /** The remove button: outside the flex layout, red text on no background. */
     inline void setUpRemoveButton (juce::TextButton& button, const char* name, const char* text,
                                    const char* tooltip, juce::Point<int> topLeft)

@@ -24,7 +24,7 @@ SongwriterCell::SongwriterCell()
     addFlexItem (flexBox, roleBox);
 
     setUpWidget (isniField, "Songwriter ISNI", "ISNI", "The songwriter's ISNI");
-    isniField.setValidator (std::make_unique<std::regex> ("[0-9]{15}[X0-9]"));
+    isniField.setValidator (isniPattern());
     addAndMakeVisible (isniField);
     addFlexItem (flexBox, isniField);
 

@@ -1,4 +1,5 @@
 #include "CreditsReport.h"
+#include "TextMeasureCache.h"
 
 #include "LogoFile.h"
 #include "XmlAccess.h"
@@ -26,7 +27,7 @@ constexpr int titleSize = 18;
 
 PDFUsedFont::TextMeasures measure (PDFUsedFont* font, const juce::String& text, int size)
 {
-    return font->CalculateTextDimensions (text.toStdString(), size);
+    return measureReportText (*font, text.toStdString(), size);
 }
 
 void writeText (PageContentContext& context, double x, double y, const juce::String& text,
@@ -593,6 +594,7 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
 
     {
         PDFWriter writer;
+        const ScopedTextMeasureCache measuring;
 
         if (writer.StartPDF (output.getFile().getFullPathName().toStdString(),
                              ePDFVersion13,

@@ -1,0 +1,303 @@
+// The editor's and the processor's costs, each beside an anchor measured in the
+// same run. Opens windows: run under a virtual X server, for instance
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./talvenor_editor_benchmark
+#include "RatioReporter.h"
+
+#include "PluginProcessor.h"
+#include "editor/PluginEditor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+#include <memory>
+
+namespace
+{
+juce::String element (const juce::String& tag, const juce::String& text)
+{
+    return "<" + tag + ">" + text + "</" + tag + ">";
+}
+
+juce::String reference (int number)
+{
+    return "P-" + juce::String (number).paddedLeft ('0', 5);
+}
+
+juce::String party (int number, const juce::String& name)
+{
+    return "<Party>" + element ("PartyReference", reference (number)) + "<PartyName>" + element ("FullName", name)
+           + "</PartyName></Party>";
+}
+
+/** A document with the given songwriters and sessions of the given contributor counts. */
+juce::String documentText (int songwriters, const juce::Array<int>& contributorsPerSession)
+{
+    juce::String parties, work, sessions;
+    int next = 2;
+
+    for (int i = 0; i < songwriters; ++i, ++next)
+    {
+        parties << party (next, "Songwriter " + juce::String (i));
+        work << "<ContributorReference>" << element ("MusicalWorkContributorReference", reference (next))
+             << element ("Role", "ComposerLyricist") << "</ContributorReference>";
+    }
+
+    for (int s = 0; s < contributorsPerSession.size(); ++s)
+    {
+        sessions << "<Session>" << element ("SessionReference", "O-" + juce::String (s + 1).paddedLeft ('0', 5))
+                 << element ("SessionType", "Tracking") << element ("StartDateTime", "2024-03-05")
+                 << element ("VenueName", "Studio A") << element ("BitDepth", "24") << element ("SamplingRate", "96");
+
+        for (int c = 0; c < contributorsPerSession[s]; ++c, ++next)
+        {
+            parties << party (next, "Contributor " + juce::String (s) + "." + juce::String (c));
+            sessions << "<ContributorReference>" << element ("SessionContributorReference", reference (next))
+                     << element ("Role", "Musician") << element ("Role", "Engineer")
+                     << element ("InstrumentType", "AcousticGuitar") << "</ContributorReference>";
+        }
+
+        sessions << "</Session>";
+    }
+
+    return "<rin:RecordingInformationNotification xmlns:rin=\"http://ddex.net/xml/rin/10\">"
+           "<PartyList>" + party (1, "Harbour Records") + parties + "</PartyList>"
+           "<MusicalWorkList><MusicalWork>" + work + "</MusicalWork></MusicalWorkList>"
+           "<ResourceList><SoundRecording><Title>" + element ("TitleText", "Night Drive") + "</Title></SoundRecording></ResourceList>"
+           "<ProjectList><Project>" + element ("Title", "Night Drive") + element ("Label", "P-00001") + "</Project></ProjectList>"
+           "<SessionList>" + sessions + "</SessionList>"
+           "</rin:RecordingInformationNotification>";
+}
+
+juce::Array<int> sessionsOf (int count, int contributors)
+{
+    juce::Array<int> sessions;
+
+    for (int i = 0; i < count; ++i)
+        sessions.add (contributors);
+
+    return sessions;
+}
+
+const juce::String& bigDocument()
+{
+    static const auto text = documentText (40, sessionsOf (6, 60));
+    return text;
+}
+
+const juce::String& smallSessionsDocument()
+{
+    static const auto text = documentText (1, sessionsOf (6, 1));
+    return text;
+}
+
+juce::MemoryBlock stateBlockOf (const juce::String& text)
+{
+    TalvenorAudioProcessor source;
+
+    if (text.isNotEmpty())
+        source.setDocument (std::make_unique<RINDocument> (juce::parseXML (text).get()));
+
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
+
+juce::Component* findChildByName (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getName() == name)
+            return child;
+
+        if (auto* found = findChildByName (*child, name))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** A processor with its editor on screen, as a host shows it. */
+struct ShownEditor
+{
+    explicit ShownEditor (TalvenorAudioProcessor& owner) : processor (owner)
+    {
+        editor.reset (processor.createEditorIfNeeded());
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+    }
+
+    ~ShownEditor()
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    TalvenorAudioProcessor& processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+void settle()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+//==============================================================================
+void restoreState (benchmark::State& state, bool editorOpen)
+{
+    const auto block = stateBlockOf (documentText ((int) state.range (0), {}));
+    TalvenorAudioProcessor processor;
+    std::unique_ptr<ShownEditor> shown;
+
+    if (editorOpen)
+        shown = std::make_unique<ShownEditor> (processor);
+
+    settle();
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void restoreStateEditorOpen (benchmark::State& state)     { restoreState (state, true); }
+void restoreStateEditorClosed (benchmark::State& state)   { restoreState (state, false); }
+
+//==============================================================================
+void openEditorAndPaint (benchmark::State& state, const juce::String& text)
+{
+    const auto block = stateBlockOf (text);
+    TalvenorAudioProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    settle();
+
+    for (auto _ : state)
+    {
+        {
+            ShownEditor shown (processor);
+            const auto image = shown.editor->createComponentSnapshot (shown.editor->getLocalBounds());
+            benchmark::DoNotOptimize (image.getWidth());
+
+            state.PauseTiming();
+        }
+
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void openEditorBigDocument (benchmark::State& state)        { openEditorAndPaint (state, bigDocument()); }
+void openEditorDefaultDocument (benchmark::State& state)    { openEditorAndPaint (state, {}); }
+
+//==============================================================================
+void switchSessionTab (benchmark::State& state, const juce::String& text)
+{
+    const auto block = stateBlockOf (text);
+    TalvenorAudioProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    ShownEditor shown (processor);
+    settle();
+
+    auto* tabs = dynamic_cast<juce::TabbedButtonBar*> (findChildByName (*shown.editor, "Tab Bar"));
+
+    if (tabs == nullptr || tabs->getNumTabs() < 2)
+    {
+        state.SkipWithError ("no session tabs");
+        return;
+    }
+
+    int index = 0;
+
+    for (auto _ : state)
+    {
+        index = (index + 1) % tabs->getNumTabs();
+        tabs->setCurrentTabIndex (index, true);
+        tabs->dispatchPendingMessages();
+    }
+}
+
+void switchTabBigDocument (benchmark::State& state)          { switchSessionTab (state, bigDocument()); }
+void switchTabOneRowSessions (benchmark::State& state)       { switchSessionTab (state, smallSessionsDocument()); }
+
+//==============================================================================
+/** The anchor: an audio processor that does nothing. */
+class EmptyProcessor final : public juce::AudioProcessor
+{
+public:
+    EmptyProcessor()
+        : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    const juce::String getName() const override                       { return "Empty"; }
+    void prepareToPlay (double, int) override                          {}
+    void releaseResources() override                                   {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override                       { return 0.0; }
+    bool acceptsMidi() const override                                  { return false; }
+    bool producesMidi() const override                                 { return false; }
+    juce::AudioProcessorEditor* createEditor() override                { return nullptr; }
+    bool hasEditor() const override                                    { return false; }
+    int getNumPrograms() override                                      { return 1; }
+    int getCurrentProgram() override                                   { return 0; }
+    void setCurrentProgram (int) override                              {}
+    const juce::String getProgramName (int) override                   { return {}; }
+    void changeProgramName (int, const juce::String&) override         {}
+    void getStateInformation (juce::MemoryBlock&) override             {}
+    void setStateInformation (const void*, int) override               {}
+};
+
+template <typename Processor>
+void createInstanceBesideAnother (benchmark::State& state)
+{
+    const Processor alive;
+
+    // Made and deleted: a host that scans or duplicates plug-ins does both.
+    for (auto _ : state)
+    {
+        auto instance = std::make_unique<Processor>();
+        benchmark::DoNotOptimize (instance.get());
+        instance.reset();
+    }
+}
+
+void createTalvenorInstance (benchmark::State& state)        { createInstanceBesideAnother<TalvenorAudioProcessor> (state); }
+void createEmptyInstance (benchmark::State& state)           { createInstanceBesideAnother<EmptyProcessor> (state); }
+
+BENCHMARK (restoreStateEditorClosed)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (restoreStateEditorOpen)->Arg (250)->Arg (500)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (openEditorDefaultDocument)->Unit (benchmark::kMillisecond);
+BENCHMARK (openEditorBigDocument)->Unit (benchmark::kMillisecond);
+BENCHMARK (switchTabOneRowSessions)->Unit (benchmark::kMillisecond);
+BENCHMARK (switchTabBigDocument)->Unit (benchmark::kMillisecond);
+BENCHMARK (createEmptyInstance)->Unit (benchmark::kMicrosecond)->Iterations (2000);
+BENCHMARK (createTalvenorInstance)->Unit (benchmark::kMicrosecond)->Iterations (2000);
+
+// Outside a JUCE application nothing installs an X error handler, and Xlib's
+// default one ends the process on harmless errors.
+int ignoreXError (Display*, XErrorEvent*)    { return 0; }
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    XSetErrorHandler (ignoreXError);
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    RatioReporter reporter (std::vector<RatioReporter::Row> { { "restoreStateEditorOpen/250", "restoreStateEditorClosed/2000" },
+                              { "restoreStateEditorOpen/500", "restoreStateEditorClosed/2000" },
+                              { "restoreStateEditorOpen/1000", "restoreStateEditorClosed/2000" },
+                              { "restoreStateEditorOpen/2000", "restoreStateEditorClosed/2000" },
+                              { "openEditorBigDocument", "openEditorDefaultDocument" },
+                              { "switchTabBigDocument", "switchTabOneRowSessions" },
+                              { "createTalvenorInstance/iterations:2000", "createEmptyInstance/iterations:2000" } });
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,7 +2,10 @@
 # sources that scripts/fetch-pdfwriter.sh unpacks, against the system's FreeType,
 # zlib, libjpeg, libtiff and libpng.
 
-set (PDFWRITER_ROOT "${CMAKE_SOURCE_DIR}/third_party/pdfwriter")
+# A project that embeds this one may point at its own PDF-Writer checkout.
+set (TALVENOR_PDFWRITER_DIR "${PROJECT_SOURCE_DIR}/third_party/pdfwriter" CACHE PATH
+     "PDF-Writer folder holding PDFWriter/ and LibAesgm/")
+set (PDFWRITER_ROOT "${TALVENOR_PDFWRITER_DIR}")
 
 if (NOT EXISTS "${PDFWRITER_ROOT}/PDFWriter/PDFWriter.h")
     message (FATAL_ERROR "PDF-Writer sources not found in ${PDFWRITER_ROOT}: run scripts/fetch-pdfwriter.sh first")

@@ -171,6 +171,8 @@ void TalvenorAudioProcessor::setDocument (std::unique_ptr<RINDocument> newDocume
 {
     jassert (newDocument != nullptr);
 
+    // A host may be swapping the document on another thread: even the
+    // comparison reads it under the lock.
     const juce::ScopedLock sl (documentLock);
 
     if (newDocument == nullptr || newDocument.get() == document.get())

@@ -62,6 +62,9 @@ public:
     /** Held by everything that reads or changes the document. */
     juce::CriticalSection& getDocumentLock() noexcept        { return documentLock; }
 
+    /** The plug-in's look-and-feel, which the editor sets on itself. */
+    ZarnTheme& getTheme() noexcept                           { jassert (theme != nullptr); return *theme; }
+
 private:
     //==============================================================================
     struct MessageThreadWork

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -498,6 +499,59 @@ TEST (EditorFilling, aStateRestoreWhileOpenRebindsEveryWidgetToTheNewDocument)
         EXPECT_EQ (open.songwriters().getNumCells(), 1);
         EXPECT_EQ (shownText (open.widget ("Project Artist")), "The Artists");
     }
+}
+
+TEST (EditorFilling, theUserTypingWhileTheHostRestoresFromAnotherThreadLeavesTheFormOnTheCurrentDocument)
+{
+    const auto richState = stateOf (richDocument);
+    OpenEditor open;
+    auto& title = open.widget<FormField> ("Project Title");
+    std::atomic<bool> done { false };
+
+    auto typeTitle = [&title] (const juce::String& text)
+    {
+        title.showEditor();
+
+        if (auto* textEditor = title.getCurrentTextEditor())
+            textEditor->setText (text, true);
+
+        title.hideEditor (false);
+    };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 15; ++i)
+        {
+            open.processor.setStateInformation (richState.getData(), (int) richState.getSize());
+
+            juce::MemoryBlock saved;
+            open.processor.getStateInformation (saved);
+        }
+
+        done = true;
+    });
+
+    for (int edit = 0; ! done; ++edit)
+    {
+        typeTitle ("Edit " + juce::String (edit));
+        pumpMessages (1);
+    }
+
+    host.join();
+    pumpMessages();
+
+    std::set<const juce::XmlElement*> nodes;
+    collectNodes (open.document(), nodes);
+
+    juce::Array<juce::Component*> bound;
+    collectBoundComponents (*open.editor, bound);
+
+    for (auto* component : bound)
+        EXPECT_TRUE (nodes.count (TalvenorAudioProcessorEditor::boundNode (*component)) == 1)
+            << component->getName() << " points outside the current document";
+
+    typeTitle ("After The Restores");
+    EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Title"), "After The Restores");
 }
 
 //==============================================================================

@@ -206,3 +206,28 @@ TEST (StateBlock, savingAndRestoringFromAnotherThreadIsSafeWhileTheMessageThread
     const juce::ScopedLock sl (target.getDocumentLock());
     EXPECT_EQ (target.getDocument()->getTagName(), RIN_ROOT_TAG);
 }
+
+TEST (StateBlock, replacingTheDocumentOnTheMessageThreadWhileAnotherThreadRestoresIsSafe)
+{
+    TalvenorAudioProcessor target;
+    const auto block = saveState (target);
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+            target.setStateInformation (block.getData(), (int) block.getSize());
+
+        done = true;
+    });
+
+    // As an import does, as fast as it can.
+    while (! done)
+        target.setDocument (std::make_unique<RINDocument>());
+
+    host.join();
+    testing_helpers::pumpMessages (20);
+
+    const juce::ScopedLock sl (target.getDocumentLock());
+    EXPECT_EQ (target.getDocument()->getTagName(), RIN_ROOT_TAG);
+}

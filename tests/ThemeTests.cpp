@@ -484,6 +484,22 @@ TEST (ThemeEditor, TheWindowIsDarkGreyWithABlackTabStripAndBottomBar)
     }
 }
 
+TEST (ThemeEditor, KeepsItsLookInsideAHostWindowDrawnInAnotherLook)
+{
+    testing_helpers::OpenEditor open;
+    juce::LookAndFeel_V4 standardLook;
+    juce::Component hostWindow;
+    hostWindow.setLookAndFeel (&standardLook);
+    hostWindow.setSize (open.editor->getWidth(), open.editor->getHeight());
+    hostWindow.addAndMakeVisible (*open.editor);
+
+    const auto image = snapshot (*open.editor);
+    hostWindow.removeChildComponent (open.editor.get());
+
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (4, 270), ZARN_DARK_GREY));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (700, 95), ZARN_BLACK));
+}
+
 //==============================================================================
 namespace
 {

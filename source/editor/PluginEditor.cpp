@@ -43,6 +43,10 @@ TalvenorAudioProcessorEditor::TalvenorAudioProcessorEditor (TalvenorAudioProcess
       processorRef (processorToEdit),
       prompts (UserPrompts::createDefault())
 {
+    // Explicit, not inherited: a host window (the Standalone app's among them)
+    // may draw itself in another look.
+    setLookAndFeel (&processorRef.getTheme());
+
     const juce::ScopedLock sl (processorRef.getDocumentLock());
 
     auto setUpField = [this] (FormField& field, const juce::String& name, int width,
@@ -249,7 +253,10 @@ TalvenorAudioProcessorEditor::TalvenorAudioProcessorEditor (TalvenorAudioProcess
     populateForm();
 }
 
-TalvenorAudioProcessorEditor::~TalvenorAudioProcessorEditor() = default;
+TalvenorAudioProcessorEditor::~TalvenorAudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+}
 
 void TalvenorAudioProcessorEditor::addWidget (juce::Component& widget, const juce::String& name,
                                               int width, int height, juce::FlexBox* box)

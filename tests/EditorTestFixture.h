@@ -206,4 +206,17 @@ namespace testing_helpers
     {
         return juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
     }
+
+    /** The state block a processor holding documentXml gives its host. */
+    inline juce::MemoryBlock stateOf (const juce::String& documentXml)
+    {
+        ScopedTemporaryHome home;
+        TalvenorAudioProcessor source;
+        auto parsed = juce::parseXML (documentXml);
+        source.setDocument (std::make_unique<RINDocument> (parsed.get()));
+
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+        return block;
+    }
 }

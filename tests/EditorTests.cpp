@@ -91,20 +91,7 @@ namespace
         for (auto* child : component.getChildren())
             collectBoundComponents (*child, bound);
     }
-
-    juce::MemoryBlock stateOf (const juce::String& documentXml)
-    {
-        ScopedTemporaryHome home;
-        TalvenorAudioProcessor source;
-        auto parsed = juce::parseXML (documentXml);
-        source.setDocument (std::make_unique<RINDocument> (parsed.get()));
-
-        juce::MemoryBlock block;
-        source.getStateInformation (block);
-        return block;
-    }
 }
-
 
 //==============================================================================
 TEST (EditorWindow, isAFixedWindowWithItsWidgetsWhereTheLayoutPutsThem)

@@ -156,18 +156,6 @@ namespace
         box.setSelectedItemIndex (ZARN_CONTRIBUTORINSTRUMENT_AVS.indexOf (code) + 1, juce::sendNotificationAsync);
         pumpMessages();
     }
-
-    juce::MemoryBlock stateOf (const juce::String& documentXml)
-    {
-        ScopedTemporaryHome home;
-        TalvenorAudioProcessor source;
-        auto parsed = juce::parseXML (documentXml);
-        source.setDocument (std::make_unique<RINDocument> (parsed.get()));
-
-        juce::MemoryBlock block;
-        source.getStateInformation (block);
-        return block;
-    }
 }
 
 //==============================================================================

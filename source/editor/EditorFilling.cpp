@@ -221,7 +221,14 @@ void TalvenorAudioProcessorEditor::clearForm (bool clearTabs)
     const PopulatingOnThenOff scope (populating);
 
     contributorList.clearCells();
+    clearSessionWidgets();
 
+    if (clearTabs)
+        tabBar.clearTabs();
+}
+
+void TalvenorAudioProcessorEditor::clearSessionWidgets()
+{
     for (auto* field : { &sessionDate, &sessionVenue, &sessionLocation })
     {
         unbindNode (*field);
@@ -250,9 +257,6 @@ void TalvenorAudioProcessorEditor::clearForm (bool clearTabs)
     sessionComments.clear();
 
     sessionShown = nullptr;
-
-    if (clearTabs)
-        tabBar.clearTabs();
 }
 
 void TalvenorAudioProcessorEditor::populateSession()
@@ -318,7 +322,13 @@ void TalvenorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
     if (getCurrentSession() == sessionShown && sessionShown != nullptr)
         return;
 
-    clearForm (false);
+    // The contributor rows stay: populateSession binds them to the newly shown
+    // session's references, which costs far less than building them again.
+    {
+        const PopulatingOnThenOff scope (populating);
+        clearSessionWidgets();
+    }
+
     populateSession();
 }
 
@@ -355,9 +365,6 @@ void TalvenorAudioProcessorEditor::bindPartyFields (juce::XmlElement& party, For
     showText (publisher, accessTextElement (findOrCreateChild (&party, "Publisher"), "CompanyName"));
     showText (pro, accessTextElement (findOrCreateChild (&party, "AuthorsSociety"), "CompanyName"));
     showText (name, accessTextElement (findOrCreateChild (&party, "PartyName"), "FullName"));
-
-    for (auto* field : { &isni, &publisher, &pro, &name })
-        field->addListener (this);
 
     auto* isOrganization = findOrCreateChild (&party, "IsOrganization");
     party.removeChildElement (isOrganization, false);
@@ -396,48 +403,122 @@ void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, ju
 
     showCode (row->roleBox, accessTextElement (&reference, "Role"), ZARN_SONGWRITERROLE_AVS);
     bindTable (row->roleBox, ZARN_SONGWRITERROLE_AVS);
-    row->roleBox.addListener (this);
-    row->removeButton.addListener (this);
+    listenToRow (*row);
 
     songwriterList.addNewCell (row.release());
+}
+
+void TalvenorAudioProcessorEditor::listenToRow (SongwriterCell& row)
+{
+    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+        field->addListener (this);
+
+    row.roleBox.addListener (this);
+    row.removeButton.addListener (this);
+}
+
+void TalvenorAudioProcessorEditor::listenToRow (ContributorCell& row)
+{
+    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+        field->addListener (this);
+
+    for (auto* box : { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4,
+                       &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 })
+        box->addListener (this);
+
+    row.removeButton.addListener (this);
 }
 
 void TalvenorAudioProcessorEditor::populateContributors()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
-    const FormViewport::ScopedBatch batch (contributorList);
 
-    auto* session = getCurrentSession();
+    auto rowsShown = 0;
 
-    if (session == nullptr)
-        return;
-
-    auto* parties = findOrCreateList ("PartyList");
-
-    if (session->getChildByName ("ContributorReference") == nullptr)
-        return;
-
-    const auto partiesOf = partiesByReference (*parties);
-
-    for (auto* reference : session->getChildWithTagNameIterator ("ContributorReference"))
     {
-        const auto partyReference = valueText (accessTextElement (reference, "SessionContributorReference"));
+        const FormViewport::ScopedBatch batch (contributorList);
 
-        if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
-            for (auto* party : found->second)
-                addContributorRow (*party, *reference);
+        // After a row was taken out of the middle the rows' places (order
+        // values, ids) no longer follow their indexes, and rows added behind
+        // them would not sit where a fill from scratch puts them.
+        for (int i = 0; i < contributorList.getNumCells(); ++i)
+        {
+            if (contributorList.getCell (i)->getComponentID() != juce::String (i))
+            {
+                contributorList.clearCells();
+                break;
+            }
+        }
+
+        if (auto* session = getCurrentSession(); session != nullptr && session->getChildByName ("ContributorReference") != nullptr)
+        {
+            const auto partiesOf = partiesByReference (*findOrCreateList ("PartyList"));
+
+            // The rows already in the list (those of the session shown before) are
+            // bound anew in order; only the difference is built or deleted.
+            for (auto* reference : session->getChildWithTagNameIterator ("ContributorReference"))
+            {
+                const auto partyReference = valueText (accessTextElement (reference, "SessionContributorReference"));
+
+                if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
+                {
+                    for (auto* party : found->second)
+                    {
+                        if (auto* row = dynamic_cast<ContributorCell*> (contributorList.getCell (rowsShown)))
+                            bindContributorRow (*row, *party, *reference);
+                        else
+                            addContributorRow (*party, *reference);
+
+                        ++rowsShown;
+                    }
+                }
+            }
+        }
+
+        while (contributorList.getNumCells() > rowsShown)
+            contributorList.removeCell (contributorList.getCell (contributorList.getNumCells() - 1));
     }
+
+    // As after a fill from scratch, the list starts at its top.
+    contributorList.setViewPosition (0, 0);
 }
 
 void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, juce::XmlElement& reference)
 {
     auto row = std::make_unique<ContributorCell>();
-    bindNode (*row, &party);
-    bindContributorReference (*row, &reference);
-    bindPartyFields (party, row->nameField, row->isniField, row->publisherField, row->proField);
+    bindContributorRow (*row, party, reference);
+    listenToRow (*row);
+    contributorList.addNewCell (row.release());
+}
 
-    FormComboBox* roleBoxes[] = { &row->roleBox1, &row->roleBox2, &row->roleBox3, &row->roleBox4 };
-    FormComboBox* const instrumentBoxes[4] = { &row->instrumentBox1, &row->instrumentBox2, &row->instrumentBox3, &row->instrumentBox4 };
+void TalvenorAudioProcessorEditor::bindContributorRow (ContributorCell& row, juce::XmlElement& party,
+                                                       juce::XmlElement& reference)
+{
+    bindNode (row, &party);
+    bindContributorReference (row, &reference);
+
+    // A row shown before keeps nothing of it: no background of an earlier
+    // check, no entered value. From the placeholder, every value shown below
+    // is a change and gets checked as in a new row.
+    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+    {
+        if (field->isColourSpecified (juce::Label::backgroundColourId))
+            field->removeColour (juce::Label::backgroundColourId);
+
+        field->clear();
+    }
+
+    bindPartyFields (party, row.nameField, row.isniField, row.publisherField, row.proField);
+
+    FormComboBox* roleBoxes[] = { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4 };
+    FormComboBox* const instrumentBoxes[4] = { &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 };
+
+    // A pick still on its way would be written into the new nodes.
+    for (auto* box : roleBoxes)
+        box->cancelPendingChange();
+
+    for (auto* box : instrumentBoxes)
+        box->cancelPendingChange();
 
     // Every shown reference holds at least four roles; missing ones are added
     // right behind the roles that exist.
@@ -469,13 +550,9 @@ void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, j
         auto& box = *roleBoxes[n - 1];
         showCode (box, node, ZARN_CONTRIBUTORROLE_AVS);
         bindTable (box, ZARN_CONTRIBUTORROLE_AVS);
-        box.addListener (this);
     }
 
     bindInstruments (reference, roleTexts, instrumentBoxes);
-
-    row->removeButton.addListener (this);
-    contributorList.addNewCell (row.release());
 }
 
 void TalvenorAudioProcessorEditor::bindInstruments (juce::XmlElement& reference, const juce::StringArray& roleTexts,
@@ -569,6 +646,5 @@ void TalvenorAudioProcessorEditor::bindInstruments (juce::XmlElement& reference,
         }
 
         bindTable (box, ZARN_CONTRIBUTORINSTRUMENT_AVS);
-        box.addListener (this);
     }
 }

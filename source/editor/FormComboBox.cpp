@@ -63,6 +63,13 @@ bool FormComboBox::hasInput() const
     return shown.isNotEmpty() && shown != placeholder && shown != noChoiceText;
 }
 
+void FormComboBox::cancelPendingChange()
+{
+    // juce::ComboBox hides its AsyncUpdater base; the conversion is the only
+    // way to reach it.
+    ((juce::AsyncUpdater&) *this).cancelPendingUpdate();
+}
+
 //==============================================================================
 void FormComboBox::paintOverChildren (juce::Graphics& g)
 {

@@ -36,6 +36,11 @@ public:
     /** True when the shown text is neither empty, the placeholder nor "- no choice -". */
     bool hasInput() const;
 
+    /** Drops a change notification that is still on its way to the listeners
+        (a pick made with sendNotificationAsync, as the drop-down list does):
+        for a box about to show another node's value. */
+    void cancelPendingChange();
+
     //==============================================================================
     /** @internal */
     void paintOverChildren (juce::Graphics&) override;

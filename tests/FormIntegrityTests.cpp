@@ -270,9 +270,9 @@ namespace
   </PartyList>
   <SessionList>
     <Session><SessionReference>O-00001</SessionReference><SessionType>Tracking</SessionType>
+      <ContributorReference><SessionContributorReference>P-00004</SessionContributorReference><Role>Musician</Role><Role>Musician</Role><InstrumentType>Drums</InstrumentType><InstrumentType>Piano</InstrumentType></ContributorReference>
       <ContributorReference><SessionContributorReference>P-00002</SessionContributorReference><Role>Musician</Role><Role>Producer</Role><InstrumentType>Bass</InstrumentType></ContributorReference>
       <ContributorReference><SessionContributorReference>P-00003</SessionContributorReference><Role>Engineer</Role></ContributorReference>
-      <ContributorReference><SessionContributorReference>P-00004</SessionContributorReference><Role>Musician</Role><Role>Musician</Role><InstrumentType>Drums</InstrumentType><InstrumentType>Piano</InstrumentType></ContributorReference>
     </Session>
     <Session><SessionReference>O-00002</SessionReference><SessionType>Mixing</SessionType>
       <ContributorReference><SessionContributorReference>P-00005</SessionContributorReference><Role>Musician</Role><Role>Whistler</Role></ContributorReference>
@@ -338,14 +338,19 @@ TEST (FormIntegrity, aSessionTabShowsAndBindsItsContributorsAsAFillFromScratchDo
     isni.showEditor();
     isni.getCurrentTextEditor()->setText ("abc", true);
     isni.hideEditor (false);
-    open.contributorRow (1).roleBox2.setSelectedItemIndex (ZARN_CONTRIBUTORROLE_AVS.indexOf ("Musician") + 1, juce::sendNotificationAsync);
+    open.contributorRow (2).roleBox2.setSelectedItemIndex (ZARN_CONTRIBUTORROLE_AVS.indexOf ("Musician") + 1, juce::sendNotificationAsync);
     pumpMessages();
-    open.contributorRow (2).nameField.showEditor();
-    open.contributorRow (2).nameField.getCurrentTextEditor()->setText ("typing", true);
 
     for (const auto tab : { 1, 2, 0, 1, 0 })
     {
         SCOPED_TRACE (tab);
+
+        if (open.contributors().getNumCells() > 0)
+        {
+            open.contributorRow (0).nameField.showEditor();
+            open.contributorRow (0).nameField.getCurrentTextEditor()->setText ("typing", true);
+        }
+
         open.selectTab (tab);
 
         const auto switched = describeContributors (open);
@@ -399,9 +404,9 @@ TEST (FormIntegrity, aSessionTabShowsAndBindsItsContributorsAsAFillFromScratchDo
     EXPECT_EQ (partyNames (open.document()), "Ann,Bob,,Eva");
 
     open.selectTab (0);
-    EXPECT_EQ (rowsShown (open), " | Ann,Bob,NAME");
+    EXPECT_EQ (rowsShown (open), " | NAME,Ann,Bob");
     EXPECT_EQ (joined (*sessionAt (open, 0), "ContributorReference"),
-               "P-00002MusicianProducerBass/P-00003EngineerMusician/P-00004MusicianMusicianDrumsPiano");
+               "P-00004MusicianMusicianDrumsPiano/P-00002MusicianProducerBass/P-00003EngineerMusician");
     EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
 }
 

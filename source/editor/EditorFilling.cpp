@@ -497,18 +497,17 @@ void TalvenorAudioProcessorEditor::bindContributorRow (ContributorCell& row, juc
     bindNode (row, &party);
     bindContributorReference (row, &reference);
 
-    // A row shown before keeps nothing of it: no background of an earlier
-    // check, no entered value. From the placeholder, every value shown below
-    // is a change and gets checked as in a new row.
+    // A row shown before keeps nothing of it. A value equal to the one shown
+    // before is no change of the text, so the check a new field makes when it
+    // gets its text is made here.
     for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
-    {
-        if (field->isColourSpecified (juce::Label::backgroundColourId))
-            field->removeColour (juce::Label::backgroundColourId);
-
-        field->clear();
-    }
+        field->forgetShownValue();
 
     bindPartyFields (party, row.nameField, row.isniField, row.publisherField, row.proField);
+
+    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+        if (field->getValidator() != nullptr)
+            field->validateInput();
 
     FormComboBox* roleBoxes[] = { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4 };
     FormComboBox* const instrumentBoxes[4] = { &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 };

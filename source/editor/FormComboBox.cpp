@@ -37,6 +37,12 @@ void FormComboBox::populate (const juce::String& value)
 
 void FormComboBox::clear()
 {
+    // juce::ComboBox::setText walks every choice looking for the text: a box
+    // that already shows its placeholder, with nothing selected, is left alone.
+    if ((int) getSelectedIdAsValue().getValue() == 0 && getText() == placeholder
+        && findColour (textColourId) == ZARN_MID_GREY)
+        return;
+
     setText (placeholder, juce::dontSendNotification);
     setColour (textColourId, ZARN_MID_GREY);
 }

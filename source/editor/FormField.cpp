@@ -82,6 +82,25 @@ void FormField::clear()
     inputEntered = false;
 }
 
+void FormField::forgetShownValue()
+{
+    // An edit left open is dropped, as it would be with the field.
+    hideEditor (true);
+    inputEntered = false;
+
+    if (checkColoured)
+    {
+        removeColour (backgroundColourId);
+        checkColoured = false;
+    }
+}
+
+void FormField::setCheckColour (juce::Colour colour)
+{
+    setColour (backgroundColourId, colour);
+    checkColoured = true;
+}
+
 void FormField::setPlaceholder (juce::String newPlaceholder)
 {
     placeholder = std::move (newPlaceholder);
@@ -135,7 +154,7 @@ bool FormField::validateInput()
 
     const auto matches = std::regex_match (shown.toStdString(), *validator);
 
-    setColour (backgroundColourId, matches ? ZARN_BLACK : juce::Colours::red);
+    setCheckColour (matches ? ZARN_BLACK : juce::Colours::red);
     return matches;
 }
 
@@ -157,7 +176,7 @@ void FormField::textWasChanged()
         setText (placeholder, juce::dontSendNotification);
         inputEntered = false;
         setColour (textColourId, ZARN_MID_GREY);
-        setColour (backgroundColourId, ZARN_BLACK);
+        setCheckColour (ZARN_BLACK);
     }
     else if (validator != nullptr)
     {
@@ -190,7 +209,7 @@ void FormField::editorAboutToBeHidden (juce::TextEditor* textEditor)
         setText (placeholder, juce::dontSendNotification);
         inputEntered = false;
         setColour (textColourId, ZARN_MID_GREY);
-        setColour (backgroundColourId, ZARN_BLACK);
+        setCheckColour (ZARN_BLACK);
     }
     else if (trimmed == placeholder)
     {

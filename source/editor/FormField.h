@@ -36,6 +36,10 @@ public:
     /** Shows the placeholder and forgets that a value was entered. */
     void clear();
 
+    /** Forgets that a value was entered and the background of an earlier check,
+        as a new field has neither; for a field about to show another value. */
+    void forgetShownValue();
+
     /** Stores the caption; shows it if the field's text is empty. */
     void setPlaceholder (juce::String newPlaceholder);
 
@@ -82,6 +86,9 @@ private:
     juce::String placeholder;
     std::shared_ptr<const std::regex> validator;
     bool inputEntered = false;
+    bool checkColoured = false;
+
+    void setCheckColour (juce::Colour colour);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormField)
 };

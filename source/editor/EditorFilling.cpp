@@ -7,6 +7,7 @@
 #include "SongwriterCell.h"
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -41,20 +42,50 @@ namespace
         }
     }
 
-    /** Each reference's parties in document order, from one walk over the party
-        list, so that filling n rows does not walk it n times. Reads every party's
-        reference as accessTextElement does, which adds the missing ones. */
-    std::map<juce::String, std::vector<juce::XmlElement*>> partiesByReference (juce::XmlElement& parties)
+    /** The parties of each wanted reference in document order, from one walk
+        over the party list, so that filling n rows does not walk it n times.
+        Reads every party's reference as accessTextElement does, which adds the
+        missing ones. */
+    struct StringHash
+    {
+        size_t operator() (const juce::String& text) const noexcept   { return (size_t) text.hash(); }
+    };
+
+    using ReferenceSet = std::unordered_set<juce::String, StringHash>;
+
+    std::map<juce::String, std::vector<juce::XmlElement*>> partiesByReference (juce::XmlElement& parties,
+                                                                               const ReferenceSet& wanted)
     {
         std::map<juce::String, std::vector<juce::XmlElement*>> byReference;
+        const juce::String tag ("PartyReference");
 
         for (auto* party : parties.getChildWithTagNameIterator ("Party"))
         {
-            const auto* reference = accessTextElement (party, "PartyReference");
-            byReference[reference->isTextElement() ? reference->getText() : juce::String()].push_back (party);
+            const auto* node = accessTextElement (party, tag);
+            const auto reference = node->isTextElement() ? node->getText() : juce::String();
+
+            if (wanted.count (reference) != 0)
+                byReference[reference].push_back (party);
         }
 
         return byReference;
+    }
+
+    /** Each ContributorReference of owner with the party reference it names. */
+    std::vector<std::pair<juce::XmlElement*, juce::String>> contributorReferences (juce::XmlElement& owner,
+                                                                                   const juce::String& tag,
+                                                                                   ReferenceSet& named)
+    {
+        std::vector<std::pair<juce::XmlElement*, juce::String>> references;
+
+        for (auto* reference : owner.getChildWithTagNameIterator ("ContributorReference"))
+        {
+            auto* node = accessTextElement (reference, tag);
+            references.emplace_back (reference, node->isTextElement() ? node->getText() : juce::String());
+            named.insert (references.back().second);
+        }
+
+        return references;
     }
 }
 
@@ -361,12 +392,17 @@ void TalvenorAudioProcessorEditor::updateSessionTitles()
 void TalvenorAudioProcessorEditor::bindPartyFields (juce::XmlElement& party, FormField& name, FormField& isni,
                                                     FormField& publisher, FormField& pro)
 {
-    showText (isni, accessTextElement (findOrCreateChild (&party, "PartyId"), "ISNI"));
-    showText (publisher, accessTextElement (findOrCreateChild (&party, "Publisher"), "CompanyName"));
-    showText (pro, accessTextElement (findOrCreateChild (&party, "AuthorsSociety"), "CompanyName"));
-    showText (name, accessTextElement (findOrCreateChild (&party, "PartyName"), "FullName"));
+    // Tags made once: every row of every session switch reads them.
+    static const juce::String partyIdTag ("PartyId"), isniTag ("ISNI"), publisherTag ("Publisher"),
+                              companyNameTag ("CompanyName"), societyTag ("AuthorsSociety"), partyNameTag ("PartyName"),
+                              fullNameTag ("FullName"), isOrganizationTag ("IsOrganization");
 
-    auto* isOrganization = findOrCreateChild (&party, "IsOrganization");
+    showText (isni, accessTextElement (findOrCreateChild (&party, partyIdTag), isniTag));
+    showText (publisher, accessTextElement (findOrCreateChild (&party, publisherTag), companyNameTag));
+    showText (pro, accessTextElement (findOrCreateChild (&party, societyTag), companyNameTag));
+    showText (name, accessTextElement (findOrCreateChild (&party, partyNameTag), fullNameTag));
+
+    auto* isOrganization = findOrCreateChild (&party, isOrganizationTag);
     party.removeChildElement (isOrganization, false);
     party.addChildElement (isOrganization);
 }
@@ -382,16 +418,14 @@ void TalvenorAudioProcessorEditor::populateSongwriters()
     if (work->getChildByName ("ContributorReference") == nullptr)
         return;
 
-    const auto partiesOf = partiesByReference (*parties);
+    ReferenceSet named;
+    const auto references = contributorReferences (*work, "MusicalWorkContributorReference", named);
+    const auto partiesOf = partiesByReference (*parties, named);
 
-    for (auto* reference : work->getChildWithTagNameIterator ("ContributorReference"))
-    {
-        const auto partyReference = valueText (accessTextElement (reference, "MusicalWorkContributorReference"));
-
+    for (auto& [reference, partyReference] : references)
         if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
             for (auto* party : found->second)
                 addSongwriterRow (*party, *reference);
-    }
 }
 
 void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference)
@@ -452,14 +486,14 @@ void TalvenorAudioProcessorEditor::populateContributors()
 
         if (auto* session = getCurrentSession(); session != nullptr && session->getChildByName ("ContributorReference") != nullptr)
         {
-            const auto partiesOf = partiesByReference (*findOrCreateList ("PartyList"));
+            ReferenceSet named;
+            const auto references = contributorReferences (*session, "SessionContributorReference", named);
+            const auto partiesOf = partiesByReference (*findOrCreateList ("PartyList"), named);
 
             // The rows already in the list (those of the session shown before) are
             // bound anew in order; only the difference is built or deleted.
-            for (auto* reference : session->getChildWithTagNameIterator ("ContributorReference"))
+            for (auto& [reference, partyReference] : references)
             {
-                const auto partyReference = valueText (accessTextElement (reference, "SessionContributorReference"));
-
                 if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
                 {
                     for (auto* party : found->second)

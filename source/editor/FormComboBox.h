@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 //==============================================================================
 /**
     The form's drop-down choice.
@@ -59,6 +61,9 @@ private:
 
     juce::String placeholder;
     const juce::LookAndFeel* labelLook = nullptr;
+    std::optional<juce::Colour> textColourSet;
+
+    void setTextColour (juce::Colour colour);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormComboBox)
 };

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 #include <memory>
 #include <regex>
 
@@ -77,6 +79,7 @@ public:
     void paintOverChildren (juce::Graphics&) override;
 
 protected:
+    void colourChanged() override;
     void textWasChanged() override;
     void editorShown (juce::TextEditor*) override;
     void editorAboutToBeHidden (juce::TextEditor*) override;
@@ -87,6 +90,9 @@ private:
     std::shared_ptr<const std::regex> validator;
     bool inputEntered = false;
     bool checkColoured = false;
+    std::optional<juce::Colour> textColourSet;
+
+    void setTextColour (juce::Colour colour);
 
     void setCheckColour (juce::Colour colour);
 

@@ -219,7 +219,8 @@ void switchTabBigDocument (benchmark::State& state)          { switchSessionTab 
 void switchTabOneRowSessions (benchmark::State& state)       { switchSessionTab (state, smallSessionsDocument()); }
 
 //==============================================================================
-/** The anchor: an audio processor that does nothing. */
+/** The anchor: the processor of JUCE's plug-in template (stereo input and
+    output, a pass-through processBlock, no state), without its editor. */
 class EmptyProcessor final : public juce::AudioProcessor
 {
 public:
@@ -230,20 +231,47 @@ public:
     }
 
     const juce::String getName() const override                       { return "Empty"; }
-    void prepareToPlay (double, int) override                          {}
-    void releaseResources() override                                   {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override                       { return 0.0; }
     bool acceptsMidi() const override                                  { return false; }
     bool producesMidi() const override                                 { return false; }
-    juce::AudioProcessorEditor* createEditor() override                { return nullptr; }
-    bool hasEditor() const override                                    { return false; }
+    bool isMidiEffect() const override                                 { return false; }
+    double getTailLengthSeconds() const override                       { return 0.0; }
+
     int getNumPrograms() override                                      { return 1; }
     int getCurrentProgram() override                                   { return 0; }
     void setCurrentProgram (int) override                              {}
     const juce::String getProgramName (int) override                   { return {}; }
     void changeProgramName (int, const juce::String&) override         {}
+
+    void prepareToPlay (double, int) override                          {}
+    void releaseResources() override                                   {}
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override
+    {
+        if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::mono()
+            && layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+            return false;
+
+        return layouts.getMainOutputChannelSet() == layouts.getMainInputChannelSet();
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        juce::ScopedNoDenormals noDenormals;
+        const auto totalNumInputChannels = getTotalNumInputChannels();
+        const auto totalNumOutputChannels = getTotalNumOutputChannels();
+
+        for (auto i = totalNumInputChannels; i < totalNumOutputChannels; ++i)
+            buffer.clear (i, 0, buffer.getNumSamples());
+
+        for (auto channel = 0; channel < totalNumInputChannels; ++channel)
+            juce::ignoreUnused (buffer.getWritePointer (channel));
+    }
+
+    using AudioProcessor::processBlock;
+
+    bool hasEditor() const override                                    { return false; }
+    juce::AudioProcessorEditor* createEditor() override                { return nullptr; }
+
     void getStateInformation (juce::MemoryBlock&) override             {}
     void setStateInformation (const void*, int) override               {}
 };

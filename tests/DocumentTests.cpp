@@ -50,6 +50,14 @@ TEST (Document, aNewDocumentHasFourDistinctUuidsAndTodaysDates)
 
     EXPECT_EQ (uuids.size(), 4u);
 
+    // Each new document makes its own.
+    const auto secondText = SafeXml::toSingleLineText (RINDocument()).toStdString();
+
+    for (auto it = std::sregex_iterator (secondText.begin(), secondText.end(), uuid); it != std::sregex_iterator(); ++it)
+        uuids.insert ((*it)[1]);
+
+    EXPECT_EQ (uuids.size(), 8u);
+
     const std::regex date ("<CreationDate>([^<]*)</CreationDate>");
     int dates = 0;
 

@@ -243,6 +243,161 @@ TEST (FormIntegrity, eachActionChangesOnlyWhatItNamesAndLeavesEveryWidgetBoundIn
     }
 }
 
+//==============================================================================
+namespace
+{
+    // Three sessions of three, two and no contributors: valid, invalid and
+    // missing ISNIs, nameless parties, musicians with and without instruments.
+    const char* const threeSessions = R"(<rin:RecordingInformationNotification xmlns:rin="http://ddex.net/xml/rin/10">
+  <PartyList>
+    <Party><PartyReference>P-00002</PartyReference><PartyId><ISNI>000000012103268X</ISNI></PartyId><PartyName><FullName>Ann</FullName></PartyName></Party>
+    <Party><PartyReference>P-00003</PartyReference><PartyId><ISNI>12</ISNI></PartyId><PartyName><FullName>Bob</FullName></PartyName></Party>
+    <Party><PartyReference>P-00004</PartyReference></Party>
+    <Party><PartyReference>P-00005</PartyReference><PartyName><FullName>Eve</FullName></PartyName></Party>
+    <Party><PartyReference>P-00006</PartyReference><PartyId><ISNI>12</ISNI></PartyId><PartyName><FullName>Dee</FullName></PartyName></Party>
+  </PartyList>
+  <SessionList>
+    <Session><SessionReference>O-00001</SessionReference><SessionType>Tracking</SessionType>
+      <ContributorReference><SessionContributorReference>P-00004</SessionContributorReference><Role>Musician</Role><Role>Musician</Role><InstrumentType>Drums</InstrumentType><InstrumentType>Piano</InstrumentType></ContributorReference>
+      <ContributorReference><SessionContributorReference>P-00002</SessionContributorReference><Role>Musician</Role><Role>Producer</Role><InstrumentType>Bass</InstrumentType></ContributorReference>
+      <ContributorReference><SessionContributorReference>P-00003</SessionContributorReference><Role>Engineer</Role></ContributorReference>
+    </Session>
+    <Session><SessionReference>O-00002</SessionReference><SessionType>Mixing</SessionType>
+      <ContributorReference><SessionContributorReference>P-00005</SessionContributorReference><Role>Musician</Role><Role>Whistler</Role></ContributorReference>
+      <ContributorReference><SessionContributorReference>P-00006</SessionContributorReference><Role>Engineer</Role><Role>Musician</Role><InstrumentType>Piano</InstrumentType></ContributorReference>
+    </Session>
+    <Session><SessionReference>O-00003</SessionReference></Session>
+  </SessionList>
+</rin:RecordingInformationNotification>)";
+
+    juce::String pointerText (const void* pointer)
+    {
+        return juce::String::toHexString ((juce::pointer_sized_int) pointer);
+    }
+
+    /** Everything a contributor row shows and is bound to, widget by widget. */
+    juce::String describeRow (ContributorCell& row)
+    {
+        using Editor = TalvenorAudioProcessorEditor;
+        juce::StringArray parts { "row " + row.getComponentID() + " " + row.getBounds().toString()
+                                  + " party " + pointerText (Editor::boundNode (row))
+                                  + " reference " + pointerText (Editor::boundContributorReference (row)) };
+
+        for (auto* field : { &row.nameField, &row.isniField, &row.publisherField, &row.proField })
+            parts.add (field->getName() + " '" + field->getText() + "' entered " + juce::String ((int) field->isInputEntered())
+                       + " text " + field->findColour (juce::Label::textColourId).toString()
+                       + " back " + field->findColour (juce::Label::backgroundColourId).toString()
+                       + " node " + pointerText (Editor::boundNode (*field)) + " editing " + juce::String ((int) field->isBeingEdited()));
+
+        for (auto* box : { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4,
+                           &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 })
+            parts.add (box->getName() + " '" + box->getText() + "' id " + juce::String (box->getSelectedId())
+                       + " enabled " + juce::String ((int) box->isEnabled())
+                       + " text " + box->findColour (juce::ComboBox::textColourId).toString()
+                       + " node " + pointerText (Editor::boundNode (*box)) + " table " + pointerText (Editor::boundTable (*box)));
+
+        return parts.joinIntoString ("\n");
+    }
+
+    juce::String describeContributors (const OpenEditor& open)
+    {
+        juce::StringArray rows { "view at " + juce::String (open.contributors().getViewPositionY()) };
+
+        for (int i = 0; i < open.contributors().getNumCells(); ++i)
+            rows.add (describeRow (open.contributorRow (i)));
+
+        return rows.joinIntoString ("\n");
+    }
+
+    juce::XmlElement* sessionAt (const OpenEditor& open, int index)
+    {
+        return elementAt (open.document(), "SessionList")->getChildElement (index);
+    }
+}
+
+TEST (FormIntegrity, aSessionTabShowsAndBindsItsContributorsAsAFillFromScratchDoes)
+{
+    OpenEditor open (threeSessions);
+    juce::Component::SafePointer<juce::Component> firstRow (&open.contributorRow (0));
+
+    // What a shown row may carry over: an invalid ISNI typed (red, not stored),
+    // a role picked, an edit left open.
+    auto& isni = open.contributorRow (0).isniField;
+    isni.showEditor();
+    isni.getCurrentTextEditor()->setText ("abc", true);
+    isni.hideEditor (false);
+    open.contributorRow (2).roleBox2.setSelectedItemIndex (ZARN_CONTRIBUTORROLE_AVS.indexOf ("Musician") + 1, juce::sendNotificationAsync);
+    pumpMessages();
+
+    for (const auto tab : { 1, 2, 0, 1, 0 })
+    {
+        SCOPED_TRACE (tab);
+
+        if (open.contributors().getNumCells() > 0)
+        {
+            open.contributorRow (0).nameField.showEditor();
+            open.contributorRow (0).nameField.getCurrentTextEditor()->setText ("typing", true);
+        }
+
+        open.selectTab (tab);
+
+        const auto switched = describeContributors (open);
+        const auto documentAfterSwitch = open.document().toString();
+
+        for (int i = 0; i < open.contributors().getNumCells(); ++i)
+            EXPECT_TRUE (sessionAt (open, tab)->containsChildElement (
+                TalvenorAudioProcessorEditor::boundContributorReference (open.contributorRow (i))));
+
+        EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+
+        // The same session filled with new rows.
+        open.editor->clearForm (false);
+        open.editor->populateSession();
+        pumpMessages();
+
+        EXPECT_EQ (switched, describeContributors (open));
+        EXPECT_EQ (documentAfterSwitch, open.document().toString());
+    }
+
+    EXPECT_EQ (textAt (open.document(), "PartyList/Party/PartyId/ISNI"), "000000012103268X");
+
+    // A pick whose notification is still queued when the session changes under
+    // it belongs to the session it was made in, if anywhere: the second
+    // session's unknown role stays.
+    open.contributorRow (0).roleBox2.setSelectedItemIndex (ZARN_CONTRIBUTORROLE_AVS.indexOf ("Engineer") + 1,
+                                                           juce::sendNotificationAsync);
+    open.tabs().setCurrentTabIndex (1, false);
+    open.editor->changeListenerCallback (&open.tabs());
+    pumpMessages();
+    EXPECT_EQ (joined (*sessionAt (open, 1), "ContributorReference"), "P-00005MusicianWhistler/P-00006EngineerMusicianPiano");
+    open.selectTab (0);
+
+    // The first switch kept the rows it could.
+    open.editor->clearForm (false);
+    open.editor->populateSession();
+    firstRow = &open.contributorRow (0);
+    open.selectTab (1);
+    EXPECT_NE (firstRow, nullptr);
+
+    // Edits and removals after switches reach the shown session's nodes.
+    auto& name = open.contributorRow (0).nameField;
+    name.showEditor();
+    name.getCurrentTextEditor()->setText ("Eva", true);
+    name.hideEditor (false);
+    pickInstrument (open.contributorRow (0).instrumentBox1, "Bass");
+    removeContributor (open, 1);
+
+    auto* mixing = sessionAt (open, 1);
+    EXPECT_EQ (joined (*mixing, "ContributorReference"), "P-00005MusicianWhistlerBass");
+    EXPECT_EQ (partyNames (open.document()), "Ann,Bob,,Eva");
+
+    open.selectTab (0);
+    EXPECT_EQ (rowsShown (open), " | NAME,Ann,Bob");
+    EXPECT_EQ (joined (*sessionAt (open, 0), "ContributorReference"),
+               "P-00004MusicianMusicianDrumsPiano/P-00002MusicianProducerBass/P-00003EngineerMusician");
+    EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+}
+
 TEST (FormIntegrity, togglesReadXmlBooleansAndAreWrittenOnlyByAClick)
 {
     const struct { const char* stored; bool on; } cases[] =

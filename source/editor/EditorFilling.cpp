@@ -7,6 +7,7 @@
 #include "SongwriterCell.h"
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -41,20 +42,50 @@ namespace
         }
     }
 
-    /** Each reference's parties in document order, from one walk over the party
-        list, so that filling n rows does not walk it n times. Reads every party's
-        reference as accessTextElement does, which adds the missing ones. */
-    std::map<juce::String, std::vector<juce::XmlElement*>> partiesByReference (juce::XmlElement& parties)
+    /** The parties of each wanted reference in document order, from one walk
+        over the party list, so that filling n rows does not walk it n times.
+        Reads every party's reference as accessTextElement does, which adds the
+        missing ones. */
+    struct StringHash
+    {
+        size_t operator() (const juce::String& text) const noexcept   { return (size_t) text.hash(); }
+    };
+
+    using ReferenceSet = std::unordered_set<juce::String, StringHash>;
+
+    std::map<juce::String, std::vector<juce::XmlElement*>> partiesByReference (juce::XmlElement& parties,
+                                                                               const ReferenceSet& wanted)
     {
         std::map<juce::String, std::vector<juce::XmlElement*>> byReference;
+        const juce::String tag ("PartyReference");
 
         for (auto* party : parties.getChildWithTagNameIterator ("Party"))
         {
-            const auto* reference = accessTextElement (party, "PartyReference");
-            byReference[reference->isTextElement() ? reference->getText() : juce::String()].push_back (party);
+            const auto* node = accessTextElement (party, tag);
+            const auto reference = node->isTextElement() ? node->getText() : juce::String();
+
+            if (wanted.count (reference) != 0)
+                byReference[reference].push_back (party);
         }
 
         return byReference;
+    }
+
+    /** Each ContributorReference of owner with the party reference it names. */
+    std::vector<std::pair<juce::XmlElement*, juce::String>> contributorReferences (juce::XmlElement& owner,
+                                                                                   const juce::String& tag,
+                                                                                   ReferenceSet& named)
+    {
+        std::vector<std::pair<juce::XmlElement*, juce::String>> references;
+
+        for (auto* reference : owner.getChildWithTagNameIterator ("ContributorReference"))
+        {
+            auto* node = accessTextElement (reference, tag);
+            references.emplace_back (reference, node->isTextElement() ? node->getText() : juce::String());
+            named.insert (references.back().second);
+        }
+
+        return references;
     }
 }
 
@@ -221,7 +252,14 @@ void TalvenorAudioProcessorEditor::clearForm (bool clearTabs)
     const PopulatingOnThenOff scope (populating);
 
     contributorList.clearCells();
+    clearSessionWidgets();
 
+    if (clearTabs)
+        tabBar.clearTabs();
+}
+
+void TalvenorAudioProcessorEditor::clearSessionWidgets()
+{
     for (auto* field : { &sessionDate, &sessionVenue, &sessionLocation })
     {
         unbindNode (*field);
@@ -250,9 +288,6 @@ void TalvenorAudioProcessorEditor::clearForm (bool clearTabs)
     sessionComments.clear();
 
     sessionShown = nullptr;
-
-    if (clearTabs)
-        tabBar.clearTabs();
 }
 
 void TalvenorAudioProcessorEditor::populateSession()
@@ -318,7 +353,13 @@ void TalvenorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
     if (getCurrentSession() == sessionShown && sessionShown != nullptr)
         return;
 
-    clearForm (false);
+    // The contributor rows stay: populateSession binds them to the newly shown
+    // session's references, which costs far less than building them again.
+    {
+        const PopulatingOnThenOff scope (populating);
+        clearSessionWidgets();
+    }
+
     populateSession();
 }
 
@@ -351,15 +392,17 @@ void TalvenorAudioProcessorEditor::updateSessionTitles()
 void TalvenorAudioProcessorEditor::bindPartyFields (juce::XmlElement& party, FormField& name, FormField& isni,
                                                     FormField& publisher, FormField& pro)
 {
-    showText (isni, accessTextElement (findOrCreateChild (&party, "PartyId"), "ISNI"));
-    showText (publisher, accessTextElement (findOrCreateChild (&party, "Publisher"), "CompanyName"));
-    showText (pro, accessTextElement (findOrCreateChild (&party, "AuthorsSociety"), "CompanyName"));
-    showText (name, accessTextElement (findOrCreateChild (&party, "PartyName"), "FullName"));
+    // Tags made once: every row of every session switch reads them.
+    static const juce::String partyIdTag ("PartyId"), isniTag ("ISNI"), publisherTag ("Publisher"),
+                              companyNameTag ("CompanyName"), societyTag ("AuthorsSociety"), partyNameTag ("PartyName"),
+                              fullNameTag ("FullName"), isOrganizationTag ("IsOrganization");
 
-    for (auto* field : { &isni, &publisher, &pro, &name })
-        field->addListener (this);
+    showText (isni, accessTextElement (findOrCreateChild (&party, partyIdTag), isniTag));
+    showText (publisher, accessTextElement (findOrCreateChild (&party, publisherTag), companyNameTag));
+    showText (pro, accessTextElement (findOrCreateChild (&party, societyTag), companyNameTag));
+    showText (name, accessTextElement (findOrCreateChild (&party, partyNameTag), fullNameTag));
 
-    auto* isOrganization = findOrCreateChild (&party, "IsOrganization");
+    auto* isOrganization = findOrCreateChild (&party, isOrganizationTag);
     party.removeChildElement (isOrganization, false);
     party.addChildElement (isOrganization);
 }
@@ -375,16 +418,14 @@ void TalvenorAudioProcessorEditor::populateSongwriters()
     if (work->getChildByName ("ContributorReference") == nullptr)
         return;
 
-    const auto partiesOf = partiesByReference (*parties);
+    ReferenceSet named;
+    const auto references = contributorReferences (*work, "MusicalWorkContributorReference", named);
+    const auto partiesOf = partiesByReference (*parties, named);
 
-    for (auto* reference : work->getChildWithTagNameIterator ("ContributorReference"))
-    {
-        const auto partyReference = valueText (accessTextElement (reference, "MusicalWorkContributorReference"));
-
+    for (auto& [reference, partyReference] : references)
         if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
             for (auto* party : found->second)
                 addSongwriterRow (*party, *reference);
-    }
 }
 
 void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference)
@@ -396,48 +437,121 @@ void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, ju
 
     showCode (row->roleBox, accessTextElement (&reference, "Role"), ZARN_SONGWRITERROLE_AVS);
     bindTable (row->roleBox, ZARN_SONGWRITERROLE_AVS);
-    row->roleBox.addListener (this);
-    row->removeButton.addListener (this);
+    listenToRow (*row);
 
     songwriterList.addNewCell (row.release());
+}
+
+void TalvenorAudioProcessorEditor::listenToRow (SongwriterCell& row)
+{
+    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+        field->addListener (this);
+
+    row.roleBox.addListener (this);
+    row.removeButton.addListener (this);
+}
+
+void TalvenorAudioProcessorEditor::listenToRow (ContributorCell& row)
+{
+    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+        field->addListener (this);
+
+    for (auto* box : { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4,
+                       &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 })
+        box->addListener (this);
+
+    row.removeButton.addListener (this);
 }
 
 void TalvenorAudioProcessorEditor::populateContributors()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
-    const FormViewport::ScopedBatch batch (contributorList);
 
-    auto* session = getCurrentSession();
+    auto rowsShown = 0;
 
-    if (session == nullptr)
-        return;
-
-    auto* parties = findOrCreateList ("PartyList");
-
-    if (session->getChildByName ("ContributorReference") == nullptr)
-        return;
-
-    const auto partiesOf = partiesByReference (*parties);
-
-    for (auto* reference : session->getChildWithTagNameIterator ("ContributorReference"))
     {
-        const auto partyReference = valueText (accessTextElement (reference, "SessionContributorReference"));
+        const FormViewport::ScopedBatch batch (contributorList);
 
-        if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
-            for (auto* party : found->second)
-                addContributorRow (*party, *reference);
+        // After a row was taken out of the middle the rows' places (order
+        // values, ids) no longer follow their indexes, and rows added behind
+        // them would not sit where a fill from scratch puts them.
+        for (int i = 0; i < contributorList.getNumCells(); ++i)
+        {
+            if (contributorList.getCell (i)->getComponentID() != juce::String (i))
+            {
+                contributorList.clearCells();
+                break;
+            }
+        }
+
+        if (auto* session = getCurrentSession(); session != nullptr && session->getChildByName ("ContributorReference") != nullptr)
+        {
+            ReferenceSet named;
+            const auto references = contributorReferences (*session, "SessionContributorReference", named);
+            const auto partiesOf = partiesByReference (*findOrCreateList ("PartyList"), named);
+
+            // The rows already in the list (those of the session shown before) are
+            // bound anew in order; only the difference is built or deleted.
+            for (auto& [reference, partyReference] : references)
+            {
+                if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
+                {
+                    for (auto* party : found->second)
+                    {
+                        if (auto* row = dynamic_cast<ContributorCell*> (contributorList.getCell (rowsShown)))
+                            bindContributorRow (*row, *party, *reference);
+                        else
+                            addContributorRow (*party, *reference);
+
+                        ++rowsShown;
+                    }
+                }
+            }
+        }
+
+        while (contributorList.getNumCells() > rowsShown)
+            contributorList.removeCell (contributorList.getCell (contributorList.getNumCells() - 1));
     }
+
+    // As after a fill from scratch, the list starts at its top.
+    contributorList.setViewPosition (0, 0);
 }
 
 void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, juce::XmlElement& reference)
 {
     auto row = std::make_unique<ContributorCell>();
-    bindNode (*row, &party);
-    bindContributorReference (*row, &reference);
-    bindPartyFields (party, row->nameField, row->isniField, row->publisherField, row->proField);
+    bindContributorRow (*row, party, reference);
+    listenToRow (*row);
+    contributorList.addNewCell (row.release());
+}
 
-    FormComboBox* roleBoxes[] = { &row->roleBox1, &row->roleBox2, &row->roleBox3, &row->roleBox4 };
-    FormComboBox* const instrumentBoxes[4] = { &row->instrumentBox1, &row->instrumentBox2, &row->instrumentBox3, &row->instrumentBox4 };
+void TalvenorAudioProcessorEditor::bindContributorRow (ContributorCell& row, juce::XmlElement& party,
+                                                       juce::XmlElement& reference)
+{
+    bindNode (row, &party);
+    bindContributorReference (row, &reference);
+
+    // A row shown before keeps nothing of it. A value equal to the one shown
+    // before is no change of the text, so the check a new field makes when it
+    // gets its text is made here.
+    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+        field->forgetShownValue();
+
+    bindPartyFields (party, row.nameField, row.isniField, row.publisherField, row.proField);
+
+    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+        if (field->getValidator() != nullptr)
+            field->validateInput();
+
+    FormComboBox* roleBoxes[] = { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4 };
+    FormComboBox* const instrumentBoxes[4] = { &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 };
+
+    // A pick still on its way would be written into the new nodes.
+    for (auto* box : roleBoxes)
+        box->cancelPendingChange();
+
+    for (auto* box : instrumentBoxes)
+        box->cancelPendingChange();
 
     // Every shown reference holds at least four roles; missing ones are added
     // right behind the roles that exist.
@@ -469,13 +583,9 @@ void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, j
         auto& box = *roleBoxes[n - 1];
         showCode (box, node, ZARN_CONTRIBUTORROLE_AVS);
         bindTable (box, ZARN_CONTRIBUTORROLE_AVS);
-        box.addListener (this);
     }
 
     bindInstruments (reference, roleTexts, instrumentBoxes);
-
-    row->removeButton.addListener (this);
-    contributorList.addNewCell (row.release());
 }
 
 void TalvenorAudioProcessorEditor::bindInstruments (juce::XmlElement& reference, const juce::StringArray& roleTexts,
@@ -569,6 +679,5 @@ void TalvenorAudioProcessorEditor::bindInstruments (juce::XmlElement& reference,
         }
 
         bindTable (box, ZARN_CONTRIBUTORINSTRUMENT_AVS);
-        box.addListener (this);
     }
 }

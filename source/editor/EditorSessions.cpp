@@ -178,8 +178,7 @@ void TalvenorAudioProcessorEditor::newSongwriter()
 
     bindNode (row->roleBox, role->getFirstChildElement());
     bindTable (row->roleBox, ZARN_SONGWRITERROLE_AVS);
-    row->roleBox.addListener (this);
-    row->removeButton.addListener (this);
+    listenToRow (*row);
 
     auto& nameField = row->nameField;
     songwriterList.addNewCell (row.release());
@@ -210,17 +209,15 @@ void TalvenorAudioProcessorEditor::newContributor()
     {
         bindNode (*box, addTextChild (*reference, "Role", {})->getFirstChildElement());
         bindTable (*box, ZARN_CONTRIBUTORROLE_AVS);
-        box->addListener (this);
     }
 
     for (auto* box : { &row->instrumentBox1, &row->instrumentBox2, &row->instrumentBox3, &row->instrumentBox4 })
     {
         bindNode (*box, addTextChild (*reference, "InstrumentType", {})->getFirstChildElement());
         bindTable (*box, ZARN_CONTRIBUTORINSTRUMENT_AVS);
-        box->addListener (this);
     }
 
-    row->removeButton.addListener (this);
+    listenToRow (*row);
 
     auto& nameField = row->nameField;
     contributorList.addNewCell (row.release());

@@ -7,7 +7,7 @@
 FormComboBox::FormComboBox()
     : juce::ComboBox (juce::String())
 {
-    setColour (textColourId, ZARN_GREY);
+    setTextColour (ZARN_GREY);
 
     // A click on the shown text must open the list rather than reach the text label.
     setInterceptsMouseClicks (true, false);
@@ -26,19 +26,25 @@ void FormComboBox::populate (const juce::String& value)
     if (value.isNotEmpty())
     {
         setText (value, juce::dontSendNotification);
-        setColour (textColourId, ZARN_GREY);
+        setTextColour (ZARN_GREY);
     }
     else
     {
         setText (placeholder, juce::dontSendNotification);
-        setColour (textColourId, ZARN_MID_GREY);
+        setTextColour (ZARN_MID_GREY);
     }
 }
 
 void FormComboBox::clear()
 {
+    // juce::ComboBox::setText walks every choice looking for the text: a box
+    // that already shows its placeholder, with nothing selected, is left alone.
+    if ((int) getSelectedIdAsValue().getValue() == 0 && getText() == placeholder
+        && textColourSet == ZARN_MID_GREY)
+        return;
+
     setText (placeholder, juce::dontSendNotification);
-    setColour (textColourId, ZARN_MID_GREY);
+    setTextColour (ZARN_MID_GREY);
 }
 
 void FormComboBox::setPlaceholder (juce::String newPlaceholder)
@@ -49,18 +55,25 @@ void FormComboBox::setPlaceholder (juce::String newPlaceholder)
 
     if (shown.isNotEmpty() && shown != placeholder)
     {
-        setColour (textColourId, ZARN_GREY);
+        setTextColour (ZARN_GREY);
         return;
     }
 
     setText (placeholder, juce::dontSendNotification);
-    setColour (textColourId, ZARN_MID_GREY);
+    setTextColour (ZARN_MID_GREY);
 }
 
 bool FormComboBox::hasInput() const
 {
     const auto shown = getText();
     return shown.isNotEmpty() && shown != placeholder && shown != noChoiceText;
+}
+
+void FormComboBox::cancelPendingChange()
+{
+    // juce::ComboBox hides its AsyncUpdater base; the conversion is the only
+    // way to reach it.
+    ((juce::AsyncUpdater&) *this).cancelPendingUpdate();
 }
 
 //==============================================================================
@@ -76,16 +89,16 @@ void FormComboBox::valueChanged (juce::Value&)
 
     if (shown == placeholder)
     {
-        setColour (textColourId, ZARN_MID_GREY);
+        setTextColour (ZARN_MID_GREY);
     }
     else if (shown == noChoiceText)
     {
         setText (placeholder, juce::dontSendNotification);
-        setColour (textColourId, ZARN_MID_GREY);
+        setTextColour (ZARN_MID_GREY);
     }
     else
     {
-        setColour (textColourId, ZARN_GREY);
+        setTextColour (ZARN_GREY);
     }
 }
 
@@ -104,8 +117,21 @@ juce::Label* FormComboBox::findTextLabel() const
     return nullptr;
 }
 
+void FormComboBox::setTextColour (juce::Colour colour)
+{
+    // Every colour change looks its property name up in the framework's string
+    // pool: a colour already set is not set again.
+    if (textColourSet == colour)
+        return;
+
+    setColour (textColourId, colour);
+    textColourSet = colour;
+}
+
 void FormComboBox::colourChanged()
 {
+    textColourSet.reset();
+
     auto* textLabel = findTextLabel();
 
     if (textLabel == nullptr)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 //==============================================================================
 /**
     The form's drop-down choice.
@@ -36,6 +38,11 @@ public:
     /** True when the shown text is neither empty, the placeholder nor "- no choice -". */
     bool hasInput() const;
 
+    /** Drops a change notification that is still on its way to the listeners
+        (a pick made with sendNotificationAsync, as the drop-down list does):
+        for a box about to show another node's value. */
+    void cancelPendingChange();
+
     //==============================================================================
     /** @internal */
     void paintOverChildren (juce::Graphics&) override;
@@ -54,6 +61,9 @@ private:
 
     juce::String placeholder;
     const juce::LookAndFeel* labelLook = nullptr;
+    std::optional<juce::Colour> textColourSet;
+
+    void setTextColour (juce::Colour colour);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormComboBox)
 };

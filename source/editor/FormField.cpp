@@ -52,7 +52,7 @@ FormField::FormField()
     setEditable (true, false, false);
     setMinimumHorizontalScale (1.0f);
     setFont (ZARN_FONT());
-    setColour (textColourId, ZARN_MID_GREY);
+    setTextColour (ZARN_MID_GREY);
 }
 
 FormField::~FormField() = default;
@@ -65,21 +65,57 @@ void FormField::populate (const juce::String& value)
     if (value.isNotEmpty())
     {
         setText (value, juce::dontSendNotification);
-        setColour (textColourId, ZARN_GREY);
+        setTextColour (ZARN_GREY);
         inputEntered = true;
     }
     else
     {
         setText (placeholder, juce::dontSendNotification);
-        setColour (textColourId, ZARN_MID_GREY);
+        setTextColour (ZARN_MID_GREY);
     }
 }
 
 void FormField::clear()
 {
     setText (placeholder, juce::dontSendNotification);
-    setColour (textColourId, ZARN_MID_GREY);
+    setTextColour (ZARN_MID_GREY);
     inputEntered = false;
+}
+
+void FormField::forgetShownValue()
+{
+    // An edit left open is dropped, as it would be with the field.
+    hideEditor (true);
+    inputEntered = false;
+
+    if (checkColoured)
+    {
+        removeColour (backgroundColourId);
+        checkColoured = false;
+    }
+}
+
+void FormField::setTextColour (juce::Colour colour)
+{
+    // Every colour change looks its property name up in the framework's string
+    // pool: a colour already set is not set again.
+    if (textColourSet == colour)
+        return;
+
+    setColour (textColourId, colour);
+    textColourSet = colour;
+}
+
+void FormField::colourChanged()
+{
+    textColourSet.reset();
+    juce::Label::colourChanged();
+}
+
+void FormField::setCheckColour (juce::Colour colour)
+{
+    setColour (backgroundColourId, colour);
+    checkColoured = true;
 }
 
 void FormField::setPlaceholder (juce::String newPlaceholder)
@@ -89,7 +125,7 @@ void FormField::setPlaceholder (juce::String newPlaceholder)
     if (getText().isEmpty())
     {
         setText (placeholder, juce::dontSendNotification);
-        setColour (textColourId, ZARN_MID_GREY);
+        setTextColour (ZARN_MID_GREY);
     }
 }
 
@@ -135,7 +171,7 @@ bool FormField::validateInput()
 
     const auto matches = std::regex_match (shown.toStdString(), *validator);
 
-    setColour (backgroundColourId, matches ? ZARN_BLACK : juce::Colours::red);
+    setCheckColour (matches ? ZARN_BLACK : juce::Colours::red);
     return matches;
 }
 
@@ -156,8 +192,8 @@ void FormField::textWasChanged()
     {
         setText (placeholder, juce::dontSendNotification);
         inputEntered = false;
-        setColour (textColourId, ZARN_MID_GREY);
-        setColour (backgroundColourId, ZARN_BLACK);
+        setTextColour (ZARN_MID_GREY);
+        setCheckColour (ZARN_BLACK);
     }
     else if (validator != nullptr)
     {
@@ -189,8 +225,8 @@ void FormField::editorAboutToBeHidden (juce::TextEditor* textEditor)
         textEditor->setText ({}, false);
         setText (placeholder, juce::dontSendNotification);
         inputEntered = false;
-        setColour (textColourId, ZARN_MID_GREY);
-        setColour (backgroundColourId, ZARN_BLACK);
+        setTextColour (ZARN_MID_GREY);
+        setCheckColour (ZARN_BLACK);
     }
     else if (trimmed == placeholder)
     {
@@ -199,7 +235,7 @@ void FormField::editorAboutToBeHidden (juce::TextEditor* textEditor)
         textEditor->setText (placeholder, false);
         setText (placeholder, juce::sendNotification);
         inputEntered = false;
-        setColour (textColourId, ZARN_MID_GREY);
+        setTextColour (ZARN_MID_GREY);
     }
     else
     {
@@ -208,6 +244,6 @@ void FormField::editorAboutToBeHidden (juce::TextEditor* textEditor)
         textEditor->setText (trimmed, false);
         setText (trimmed, juce::sendNotification);
         inputEntered = true;
-        setColour (textColourId, ZARN_GREY);
+        setTextColour (ZARN_GREY);
     }
 }

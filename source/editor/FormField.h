@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 #include <memory>
 #include <regex>
 
@@ -35,6 +37,10 @@ public:
 
     /** Shows the placeholder and forgets that a value was entered. */
     void clear();
+
+    /** Forgets that a value was entered and the background of an earlier check,
+        as a new field has neither; for a field about to show another value. */
+    void forgetShownValue();
 
     /** Stores the caption; shows it if the field's text is empty. */
     void setPlaceholder (juce::String newPlaceholder);
@@ -73,6 +79,7 @@ public:
     void paintOverChildren (juce::Graphics&) override;
 
 protected:
+    void colourChanged() override;
     void textWasChanged() override;
     void editorShown (juce::TextEditor*) override;
     void editorAboutToBeHidden (juce::TextEditor*) override;
@@ -82,6 +89,12 @@ private:
     juce::String placeholder;
     std::shared_ptr<const std::regex> validator;
     bool inputEntered = false;
+    bool checkColoured = false;
+    std::optional<juce::Colour> textColourSet;
+
+    void setTextColour (juce::Colour colour);
+
+    void setCheckColour (juce::Colour colour);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormField)
 };

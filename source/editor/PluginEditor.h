@@ -133,6 +133,17 @@ private:
     void bindLabelParty();
     void addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference);
     void addContributorRow (juce::XmlElement& party, juce::XmlElement& reference);
+
+    /** Binds a contributor row, new or shown before, to a party and the
+        ContributorReference naming it, and shows their values as a new row would. */
+    void bindContributorRow (ContributorCell& row, juce::XmlElement& party, juce::XmlElement& reference);
+
+    /** The editor listens to a row's widgets once, when the row is built. */
+    void listenToRow (SongwriterCell& row);
+    void listenToRow (ContributorCell& row);
+
+    /** Empties and unbinds the session widgets, the rows aside. */
+    void clearSessionWidgets();
     void bindInstruments (juce::XmlElement& reference, const juce::StringArray& roleTexts,
                           FormComboBox* const (&boxes)[4]);
     void bindPartyFields (juce::XmlElement& party, FormField& name, FormField& isni,

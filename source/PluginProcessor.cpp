@@ -151,9 +151,10 @@ void TalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        auto* editor = getOpenEditor();
         const juce::ScopedLock sl (documentLock);
-        setDocument (std::move (restored));
-        refillOpenEditor();
+        replaceDocument (std::move (restored), editor);
+        refill (editor);
         return;
     }
 
@@ -171,17 +172,32 @@ void TalvenorAudioProcessor::setDocument (std::unique_ptr<RINDocument> newDocume
 {
     jassert (newDocument != nullptr);
 
+    auto* editor = getOpenEditor();
+
     // A host may be swapping the document on another thread: even the
     // comparison reads it under the lock.
     const juce::ScopedLock sl (documentLock);
+    replaceDocument (std::move (newDocument), editor);
+}
 
+TalvenorAudioProcessorEditor* TalvenorAudioProcessor::getOpenEditor() const
+{
+    // The framework holds its editor lock while it creates the editor, which
+    // takes the document lock: asked for with the document lock held, the two
+    // locks would be taken in both orders.
+    return dynamic_cast<TalvenorAudioProcessorEditor*> (getActiveEditor());
+}
+
+void TalvenorAudioProcessor::replaceDocument (std::unique_ptr<RINDocument> newDocument,
+                                              TalvenorAudioProcessorEditor* editor)
+{
     if (newDocument == nullptr || newDocument.get() == document.get())
     {
         newDocument.release();
         return;
     }
 
-    if (auto* editor = dynamic_cast<TalvenorAudioProcessorEditor*> (getActiveEditor()))
+    if (editor != nullptr)
         editor->detachFromDocument();
 
     document = std::move (newDocument);
@@ -203,17 +219,19 @@ void TalvenorAudioProcessor::doMessageThreadWork()
     if (lookAndFeelPending.exchange (false))
         adoptSharedTheme();
 
+    auto* editor = getOpenEditor();
+
     // One hold for both: a restore on another thread in between would retire
     // the document the editor has just been bound to, and the clear would
     // free it under the editor.
     const juce::ScopedLock sl (documentLock);
-    refillOpenEditor();
+    refill (editor);
     retiredDocuments.clear();
 }
 
-void TalvenorAudioProcessor::refillOpenEditor()
+void TalvenorAudioProcessor::refill (TalvenorAudioProcessorEditor* editor)
 {
-    if (auto* editor = dynamic_cast<TalvenorAudioProcessorEditor*> (getActiveEditor()))
+    if (editor != nullptr)
     {
         // After a restore on another thread the editor is still bound into
         // the replaced document, which is kept alive until this refill.

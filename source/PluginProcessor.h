@@ -7,6 +7,8 @@
 
 #include <mutex>
 
+class TalvenorAudioProcessorEditor;
+
 //==============================================================================
 /** The plug-in instance: passes audio through untouched, owns the credits
     document, shares the one look-and-feel of all instances, and exchanges
@@ -75,7 +77,16 @@ private:
 
     void postToMessageThread();
     void doMessageThreadWork();
-    void refillOpenEditor();
+
+    /** The open editor, asked for before the document lock is taken, never under it. */
+    TalvenorAudioProcessorEditor* getOpenEditor() const;
+
+    /** Makes newDocument the current one, the editor first let go of the old
+        one. Under the document lock. */
+    void replaceDocument (std::unique_ptr<RINDocument> newDocument, TalvenorAudioProcessorEditor* editor);
+
+    /** Binds the editor anew to the current document. Under the document lock. */
+    void refill (TalvenorAudioProcessorEditor* editor);
 
     void adoptSharedTheme();
 

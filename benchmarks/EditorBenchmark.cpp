@@ -2,6 +2,7 @@
 // same run. Opens windows: run under a virtual X server, for instance
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./talvenor_editor_benchmark
 #include "RatioReporter.h"
+#include "TestHelpers.h"
 
 #include "PluginProcessor.h"
 #include "editor/PluginEditor.h"
@@ -104,20 +105,6 @@ juce::MemoryBlock stateBlockOf (const juce::String& text)
     return block;
 }
 
-juce::Component* findChildByName (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-
-        if (auto* found = findChildByName (*child, name))
-            return found;
-    }
-
-    return nullptr;
-}
-
 /** A processor with its editor on screen, as a host shows it. */
 struct ShownEditor
 {
@@ -138,11 +125,6 @@ struct ShownEditor
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
-void settle()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
-
 //==============================================================================
 void restoreState (benchmark::State& state, bool editorOpen)
 {
@@ -153,7 +135,7 @@ void restoreState (benchmark::State& state, bool editorOpen)
     if (editorOpen)
         shown = std::make_unique<ShownEditor> (processor);
 
-    settle();
+    testing_helpers::pumpMessages (20);
 
     for (auto _ : state)
         processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -168,7 +150,7 @@ void openEditorAndPaint (benchmark::State& state, const juce::String& text)
     const auto block = stateBlockOf (text);
     TalvenorAudioProcessor processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    settle();
+    testing_helpers::pumpMessages (20);
 
     for (auto _ : state)
     {
@@ -180,7 +162,7 @@ void openEditorAndPaint (benchmark::State& state, const juce::String& text)
             state.PauseTiming();
         }
 
-        settle();
+        testing_helpers::pumpMessages (20);
         state.ResumeTiming();
     }
 }
@@ -195,9 +177,9 @@ void switchSessionTab (benchmark::State& state, const juce::String& text)
     TalvenorAudioProcessor processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
     ShownEditor shown (processor);
-    settle();
+    testing_helpers::pumpMessages (20);
 
-    auto* tabs = dynamic_cast<juce::TabbedButtonBar*> (findChildByName (*shown.editor, "Tab Bar"));
+    auto* tabs = dynamic_cast<juce::TabbedButtonBar*> (testing_helpers::findChildByName (*shown.editor, "Tab Bar"));
 
     if (tabs == nullptr || tabs->getNumTabs() < 2)
     {

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -42,6 +43,36 @@ namespace
         }
     }
 
+    /** Reads the numeric character reference ("&#233;" or "&#xE9;") that starts
+        at p: the value it names (anything past U+10FFFF reads as 0x110000) and
+        where it ends. Nothing when p starts no such reference. */
+    std::optional<std::pair<juce::uint32, const char*>> readNumericReference (const char* p, const char* end)
+    {
+        if (end - p < 3 || p[0] != '&' || p[1] != '#')
+            return {};
+
+        const bool hex = p[2] == 'x';
+        const auto* digits = p + (hex ? 3 : 2);
+        const auto* q = digits;
+        juce::uint64 value = 0;
+
+        for (; q < end; ++q)
+        {
+            const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) *q)
+                                   : (*q >= '0' && *q <= '9' ? *q - '0' : -1);
+
+            if (digit < 0)
+                break;
+
+            value = juce::jmin (value * (hex ? 16u : 10u) + (juce::uint64) digit, (juce::uint64) 0x110000);
+        }
+
+        if (q == digits || q == end || *q != ';')
+            return {};
+
+        return std::pair<juce::uint32, const char*> { (juce::uint32) value, q + 1 };
+    }
+
     /** Decodes an attribute value as it stands in a start tag that the parser
         has already found well-formed. */
     juce::String decodeAttributeValue (const char* p, const char* end)
@@ -58,6 +89,13 @@ namespace
             if (p == end)
                 break;
 
+            if (const auto numeric = readNumericReference (p, end))
+            {
+                appendUtf8 (out, numeric->first);
+                p = numeric->second;
+                continue;
+            }
+
             const auto* semicolon = std::find (p, end, ';');
             const std::string_view reference (p + 1, (size_t) (semicolon - p - 1));
             p = semicolon < end ? semicolon + 1 : end;
@@ -67,16 +105,6 @@ namespace
             else if (reference == "gt")    out += '>';
             else if (reference == "quot")  out += '"';
             else if (reference == "apos")  out += '\'';
-            else if (reference.size() > 1 && reference[0] == '#')
-            {
-                const bool hex = reference[1] == 'x';
-                juce::uint32 value = 0;
-
-                for (auto c : reference.substr (hex ? 2 : 1))
-                    value = value * (hex ? 16u : 10u) + (juce::uint32) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
-
-                appendUtf8 (out, value);
-            }
         }
 
         return juce::String::fromUTF8 (out.data(), (int) out.size());
@@ -374,7 +402,12 @@ namespace
     };
 
     //==============================================================================
-    bool isXmlCharacter (juce::juce_wchar c);
+    /** A character an XML document can hold, as text or as a reference. */
+    bool isXmlCharacter (juce::uint32 c)
+    {
+        return c == '\t' || c == '\n' || c == '\r'
+                || (c >= 0x20 && c <= 0x10ffff && ! (c >= 0xd800 && c <= 0xdfff) && c != 0xfffe && c != 0xffff);
+    }
 
     /** The text with every character reference to a character XML cannot carry
         (a control character, a surrogate, anything past U+10FFFF) written as
@@ -394,33 +427,12 @@ namespace
             if (p == end)
                 break;
 
-            const bool hex = end - p > 2 && p[1] == '#' && p[2] == 'x';
-            const auto* digits = p + (hex ? 3 : 2);
-            const auto* q = digits;
-            juce::uint64 value = 0;
+            const auto numeric = readNumericReference (p, end);
 
-            if (end - p > 1 && p[1] == '#')
-            {
-                for (; q < end; ++q)
-                {
-                    const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) *q)
-                                           : (*q >= '0' && *q <= '9' ? *q - '0' : -1);
-
-                    if (digit < 0)
-                        break;
-
-                    value = juce::jmin (value * (hex ? 16u : 10u) + (juce::uint64) digit, (juce::uint64) 0x110000);
-                }
-            }
-
-            const bool reference = q > digits && q < end && *q == ';';
-            const bool writable = value < 0x110000 && ! (value >= 0xd800 && value <= 0xdfff)
-                                    && isXmlCharacter ((juce::juce_wchar) value);
-
-            if (reference && ! writable)
+            if (numeric && ! isXmlCharacter (numeric->first))
             {
                 out += "&#65533;";
-                p = q + 1;
+                p = numeric->second;
             }
             else
             {
@@ -465,11 +477,6 @@ namespace
     };
 
     constexpr LegalCharacters legalCharacters;
-
-    bool isXmlCharacter (juce::juce_wchar c)
-    {
-        return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff);
-    }
 
     void writeReference (juce::MemoryOutputStream& out, juce::juce_wchar c)
     {

@@ -22,15 +22,7 @@ namespace
         return parent.createNewChildElement (tag);
     }
 
-    /** A ProprietaryId whose UUID is given when a document is made from the template. */
-    void addEmptyId (juce::XmlElement& parent)
-    {
-        auto* id = parent.createNewChildElement ("ProprietaryId");
-        id->setAttribute ("Namespace", "KVX");
-        id->addTextElement ({});
-    }
-
-    /** The default document with empty texts in place of its UUIDs and dates. */
+    /** The default document; every copy gets UUIDs and dates of its own. */
     juce::XmlElement buildTemplate()
     {
         juce::XmlElement root (RIN_ROOT_TAG);
@@ -49,13 +41,13 @@ namespace
         addText (*header.createNewChildElement ("FileCreator")->createNewChildElement ("PartyId"), "DPID", ZARN_DPID);
 
         auto& label = *root.createNewChildElement ("PartyList")->createNewChildElement ("Party");
-        addEmptyId (*label.createNewChildElement ("PartyId"));
+        appendNewProprietaryId (*label.createNewChildElement ("PartyId"));
         addText (label, "PartyReference", "P-00001");
         addText (*label.createNewChildElement ("PartyName"), "FullName", {});
         addText (label, "IsOrganization", "true");
 
         auto& work = *root.createNewChildElement ("MusicalWorkList")->createNewChildElement ("MusicalWork");
-        addEmptyId (*work.createNewChildElement ("MusicalWorkId"));
+        appendNewProprietaryId (*work.createNewChildElement ("MusicalWorkId"));
         addText (work, "MusicalWorkReference", "W-00001");
         addEmpty (*work.createNewChildElement ("Title"), "TitleText");
         addText (work, "CreationDate", juce::String());
@@ -66,7 +58,7 @@ namespace
         addText (recording, "MainArtist", {});
         auto& recordingId = *recording.createNewChildElement ("SoundRecordingId");
         addEmpty (recordingId, "ISRC");
-        addEmptyId (recordingId);
+        appendNewProprietaryId (recordingId);
         addText (recording, "ResourceReference", "A-00001");
         auto& recordingTitle = *recording.createNewChildElement ("Title");
         addEmpty (recordingTitle, "TitleText");
@@ -91,7 +83,7 @@ namespace
         addEmpty (root, "SessionList");
 
         auto& carrier = *root.createNewChildElement ("DataCarrierList")->createNewChildElement ("DataCarrier");
-        addEmptyId (*carrier.createNewChildElement ("DataCarrierId"));
+        appendNewProprietaryId (*carrier.createNewChildElement ("DataCarrierId"));
         addText (carrier, "DataCarrierReference", "D-00001");
         addText (carrier, "DataCarrierType", {});
 
@@ -126,8 +118,7 @@ namespace
         }
     }
 
-    /** The default document with empty texts in place of its UUIDs and dates,
-        built once, and the places of those texts. */
+    /** The default document, built once, and the places of its UUIDs and dates. */
     struct Template
     {
         Template() : root (buildTemplate())

@@ -6,6 +6,7 @@
 #include "ContributorCell.h"
 #include "SongwriterCell.h"
 
+#include <array>
 #include <map>
 #include <unordered_set>
 #include <vector>
@@ -42,10 +43,13 @@ namespace
         }
     }
 
-    /** The parties of each wanted reference in document order, from one walk
-        over the party list, so that filling n rows does not walk it n times.
-        Reads every party's reference as accessTextElement does, which adds the
-        missing ones. */
+    /** A songwriter or contributor row's fields that show its party. */
+    template <typename Row>
+    std::array<FormField*, 4> partyFieldsOf (Row& row)
+    {
+        return { &row.isniField, &row.publisherField, &row.proField, &row.nameField };
+    }
+
     struct StringHash
     {
         size_t operator() (const juce::String& text) const noexcept   { return (size_t) text.hash(); }
@@ -53,6 +57,10 @@ namespace
 
     using ReferenceSet = std::unordered_set<juce::String, StringHash>;
 
+    /** The parties of each wanted reference in document order, from one walk
+        over the party list, so that filling n rows does not walk it n times.
+        Reads every party's reference as accessTextElement does, which adds the
+        missing ones. */
     std::map<juce::String, std::vector<juce::XmlElement*>> partiesByReference (juce::XmlElement& parties,
                                                                                const ReferenceSet& wanted)
     {
@@ -444,7 +452,7 @@ void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, ju
 
 void TalvenorAudioProcessorEditor::listenToRow (SongwriterCell& row)
 {
-    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+    for (auto* field : partyFieldsOf (row))
         field->addListener (this);
 
     row.roleBox.addListener (this);
@@ -453,7 +461,7 @@ void TalvenorAudioProcessorEditor::listenToRow (SongwriterCell& row)
 
 void TalvenorAudioProcessorEditor::listenToRow (ContributorCell& row)
 {
-    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+    for (auto* field : partyFieldsOf (row))
         field->addListener (this);
 
     for (auto* box : { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4,
@@ -534,12 +542,12 @@ void TalvenorAudioProcessorEditor::bindContributorRow (ContributorCell& row, juc
     // A row shown before keeps nothing of it. A value equal to the one shown
     // before is no change of the text, so the check a new field makes when it
     // gets its text is made here.
-    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+    for (auto* field : partyFieldsOf (row))
         field->forgetShownValue();
 
     bindPartyFields (party, row.nameField, row.isniField, row.publisherField, row.proField);
 
-    for (auto* field : { &row.isniField, &row.publisherField, &row.proField, &row.nameField })
+    for (auto* field : partyFieldsOf (row))
         if (field->getValidator() != nullptr)
             field->validateInput();
 

@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 
 #include <BinaryData.h>
+#include <filesystem>
 #include <iostream>
 
 namespace
@@ -14,12 +15,15 @@ namespace
     void ensureLogoFileExists()
     {
         const auto logo = zarnLogoFile();
-        const auto folder = logo.getParentDirectory();
 
-        if (folder.isDirectory() && logo.existsAsFile())
+        // Every new instance asks, so one look at the file system rather than
+        // juce::File's two.
+        std::error_code error;
+
+        if (std::filesystem::is_regular_file (logo.getFullPathName().toStdString(), error))
             return;
 
-        folder.createDirectory();
+        logo.getParentDirectory().createDirectory();
 
         // Written beside the target and moved into place, so that a failed or
         // concurrent write never leaves a broken picture behind.
@@ -56,8 +60,6 @@ TalvenorAudioProcessor::TalvenorAudioProcessor()
         lookAndFeelPending = true;
         postToMessageThread();
     }
-
-    document = std::make_unique<RINDocument>();
 }
 
 TalvenorAudioProcessor::~TalvenorAudioProcessor()
@@ -79,7 +81,10 @@ void TalvenorAudioProcessor::adoptSharedTheme()
     if (theme == nullptr)
         theme = ZarnTheme::getShared();
 
-    juce::LookAndFeel::setDefaultLookAndFeel (theme.get());
+    // Setting it tells every window on the desktop, open editors included,
+    // that its look changed: done only when it really does.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() != theme.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (theme.get());
 }
 
 //==============================================================================
@@ -128,10 +133,22 @@ const juce::String TalvenorAudioProcessor::getProgramName (int)    { return {}; 
 void TalvenorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
+RINDocument* TalvenorAudioProcessor::getDocument()
+{
+    // Taken here too, so that the first build never races a host thread
+    // saving state, even for a reader that forgot the lock.
+    const juce::ScopedLock sl (documentLock);
+
+    if (document == nullptr)
+        document = std::make_unique<RINDocument> (createdAt);
+
+    return document.get();
+}
+
 void TalvenorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (documentLock);
-    SafeXml::writeStateBlock (*document, destData);
+    SafeXml::writeStateBlock (*getDocument(), destData);
 }
 
 void TalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -160,7 +177,10 @@ void TalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     {
         const juce::ScopedLock sl (documentLock);
-        retiredDocuments.push_back (std::move (document));
+
+        if (document != nullptr)
+            retiredDocuments.push_back (std::move (document));
+
         document = std::move (restored);
     }
 

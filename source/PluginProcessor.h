@@ -54,8 +54,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
-    /** The current document; never null. Message thread, under the lock. */
-    RINDocument* getDocument() const noexcept                 { return document.get(); }
+    /** The current document; never null. Until the host restores one or
+        someone asks for it, an instance holds no document: the default one,
+        dated when the instance was made, is built on this first call.
+        Message thread, under the lock. */
+    RINDocument* getDocument();
 
     /** Makes newDocument the current one and deletes the old one; handing back
         the current document changes nothing. Message thread. */
@@ -91,7 +94,11 @@ private:
     void adoptSharedTheme();
 
     juce::CriticalSection documentLock;
+
+    // Null until first asked for or restored: a host that makes an instance
+    // only to restore its state, or to scan it, never pays for the default.
     std::unique_ptr<RINDocument> document;
+    const juce::Time createdAt = juce::Time::getCurrentTime();
 
     // Shared by every instance; the default look-and-feel while any lives.
     std::shared_ptr<ZarnTheme> theme;

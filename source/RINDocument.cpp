@@ -5,9 +5,9 @@
 
 namespace
 {
-    juce::String today()
+    juce::String dateOf (juce::Time time)
     {
-        return juce::Time::getCurrentTime().formatted ("%Y-%m-%d");
+        return time.formatted ("%Y-%m-%d");
     }
 
     juce::XmlElement* addText (juce::XmlElement& parent, const juce::String& tag, const juce::String& text)
@@ -139,13 +139,18 @@ namespace
 }
 
 //==============================================================================
+RINDocument::RINDocument()
+    : RINDocument (juce::Time::getCurrentTime())
+{
+}
+
 // Building the template element by element looks every tag up in the
 // framework's string pool; a copy of one built template shares the tags.
-RINDocument::RINDocument()
+RINDocument::RINDocument (juce::Time created)
     : juce::XmlElement (getTemplate().root)
 {
-    // The UUIDs and dates are made in document order, each date from its own
-    // reading of the clock, as when the tree is built element by element.
+    const auto date = dateOf (created);
+
     for (const auto& stamp : getTemplate().stamps)
     {
         juce::XmlElement* element = this;
@@ -153,7 +158,7 @@ RINDocument::RINDocument()
         for (const auto index : stamp.path)
             element = element->getChildElement (index);
 
-        element->getFirstChildElement()->setText (stamp.isDate ? today() : juce::Uuid().toString());
+        element->getFirstChildElement()->setText (stamp.isDate ? date : juce::Uuid().toString());
     }
 }
 

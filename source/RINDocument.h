@@ -14,8 +14,11 @@ inline constexpr const char* RIN_ROOT_TAG = "rin:RecordingInformationNotificatio
 class RINDocument final : public juce::XmlElement
 {
 public:
-    /** Builds the default template: no session yet. */
+    /** Builds the default template, dated today: no session yet. */
     RINDocument();
+
+    /** Builds the default template, dated as made at the given time. */
+    explicit RINDocument (juce::Time created);
 
     /** A deep copy of source (tag, attributes in order, every descendant node),
         whatever its tag. */

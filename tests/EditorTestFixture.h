@@ -86,7 +86,7 @@ namespace testing_helpers
             throw std::runtime_error ("no contributor row");
         }
 
-        juce::XmlElement& document() const      { return *processor.getDocument(); }
+        juce::XmlElement& document()            { return *processor.getDocument(); }
 
         /** Selects a tab as a click does and waits for the session to be shown. */
         void selectTab (int index)

@@ -105,7 +105,7 @@ namespace
 
     /** The names of the components whose bound node (or row reference) is not
         a node of the current document. */
-    juce::StringArray boundOutsideTheDocument (const OpenEditor& open)
+    juce::StringArray boundOutsideTheDocument (OpenEditor& open)
     {
         std::set<const juce::XmlElement*> nodes;
         collectNodes (open.document(), nodes);
@@ -309,7 +309,7 @@ namespace
         return rows.joinIntoString ("\n");
     }
 
-    juce::XmlElement* sessionAt (const OpenEditor& open, int index)
+    juce::XmlElement* sessionAt (OpenEditor& open, int index)
     {
         return elementAt (open.document(), "SessionList")->getChildElement (index);
     }

@@ -28,6 +28,11 @@ namespace
         return out.getMemoryBlock();
     }
 
+    juce::String blockText (const juce::MemoryBlock& block)
+    {
+        return juce::String::fromUTF8 ((const char*) block.getData() + 8, (int) block.getSize() - 9);
+    }
+
     juce::String documentText (TalvenorAudioProcessor& processor)
     {
         return SafeXml::toSingleLineText (*processor.getDocument());
@@ -84,13 +89,51 @@ TEST (StateBlock, aFreshInstanceSavesTheTemplateWithAnEmptySessionList)
 {
     TalvenorAudioProcessor processor;
     const auto block = saveState (processor);
-    const auto text = juce::String::fromUTF8 ((const char*) block.getData() + 8, (int) block.getSize() - 9);
+    const auto text = blockText (block);
 
     EXPECT_TRUE (text.startsWith ("<rin:RecordingInformationNotification xmlns:rin=\"http://ddex.net/xml/rin/10\""));
     EXPECT_TRUE (text.contains ("<SessionList/>"));
     EXPECT_TRUE (text.contains ("<FileName></FileName>"));
     EXPECT_FALSE (text.contains ("<?xml"));
     EXPECT_EQ (((const char*) block.getData())[block.getSize() - 1], 0);
+}
+
+TEST (StateBlock, aFreshInstanceSavesTheDefaultDocumentItShows)
+{
+    // The default document is built on first use, by a save or by a reader:
+    // either way both see the same one (its UUIDs tell two builds apart).
+    for (const bool saveFirst : { true, false })
+    {
+        TalvenorAudioProcessor processor;
+        juce::String saved, shown;
+
+        if (saveFirst)
+            saved = blockText (saveState (processor));
+
+        shown = documentText (processor);
+
+        if (! saveFirst)
+            saved = blockText (saveState (processor));
+
+        EXPECT_EQ (saved, shown) << (saveFirst ? "saved first" : "shown first");
+    }
+}
+
+TEST (StateBlock, aFreshInstanceRestoredFromAnotherThreadShowsTheRestoredDocument)
+{
+    TalvenorAudioProcessor source;
+    accessTextElement (source.getDocument()->getChildByName ("ProjectList")->getChildByName ("Project"), "Title")
+        ->setText ("Restored");
+    const auto block = saveState (source);
+
+    TalvenorAudioProcessor target;
+    std::thread host ([&] { target.setStateInformation (block.getData(), (int) block.getSize()); });
+    host.join();
+    testing_helpers::pumpMessages (5);
+
+    const auto restored = SafeXml::readStateBlock (block.getData(), block.getSize());
+    ASSERT_NE (restored.element, nullptr);
+    EXPECT_EQ (documentText (target), SafeXml::toSingleLineText (*restored.element));
 }
 
 TEST (StateBlock, roundTripsBetweenTwoInstancesWithEmptyTextNodesDropped)

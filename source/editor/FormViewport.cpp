@@ -2,6 +2,8 @@
 
 #include "ZarnConstants.h"
 
+#include <utility>
+
 namespace
 {
     constexpr int cellMargin = 8;
@@ -24,6 +26,8 @@ FormViewport::FormViewport()
 
 FormViewport::~FormViewport()
 {
+    // Hidden first, so that deleting the rows asks the window system nothing.
+    content.setVisible (false);
     flexBox.items.clear();
     cells.clear (true);
     setViewedComponent (nullptr, false);
@@ -72,6 +76,8 @@ void FormViewport::removeCell (juce::Component* cell)
 
 void FormViewport::clearCells()
 {
+    const ScopedBatch batch (*this);
+
     content.removeAllChildren();
     flexBox.items.clear();
     cells.clear (true);
@@ -85,15 +91,30 @@ juce::Component* FormViewport::getCell (int index) const noexcept
 }
 
 //==============================================================================
+// While it is showing, every row added, removed or moved asks the window
+// system whether the window is minimised, one round trip each. A batch
+// hides the rows' holder instead, unless the user is typing in a row, whose
+// keyboard focus hiding would take away; nothing is painted before it is
+// shown again.
 FormViewport::ScopedBatch::ScopedBatch (FormViewport& listToBatch) : list (listToBatch)
 {
-    ++list.batchDepth;
+    if (list.batchDepth++ == 0 && list.content.isVisible() && ! list.content.hasKeyboardFocus (true))
+    {
+        list.content.setVisible (false);
+        list.contentHiddenForBatch = true;
+    }
 }
 
 FormViewport::ScopedBatch::~ScopedBatch()
 {
-    if (--list.batchDepth == 0 && list.layoutPending)
+    if (--list.batchDepth > 0)
+        return;
+
+    if (list.layoutPending)
         list.resized();
+
+    if (std::exchange (list.contentHiddenForBatch, false))
+        list.content.setVisible (true);
 }
 
 void FormViewport::cellsChanged()

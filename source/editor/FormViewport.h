@@ -64,6 +64,7 @@ private:
     juce::OwnedArray<juce::Component> cells;
     int batchDepth = 0;
     bool layoutPending = false;
+    bool contentHiddenForBatch = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormViewport)
 };

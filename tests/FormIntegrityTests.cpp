@@ -275,28 +275,40 @@ namespace
         return juce::String::toHexString ((juce::pointer_sized_int) pointer);
     }
 
-    /** Everything a contributor row shows and is bound to, widget by widget. */
-    juce::String describeRow (ContributorCell& row)
+    /** Everything a row shows and is bound to, widget by widget. */
+    juce::String describeRow (juce::Component& row, std::initializer_list<FormField*> fields,
+                              std::initializer_list<FormComboBox*> boxes)
     {
         using Editor = TalvenorAudioProcessorEditor;
         juce::StringArray parts { "row " + row.getComponentID() + " " + row.getBounds().toString()
                                   + " party " + pointerText (Editor::boundNode (row))
                                   + " reference " + pointerText (Editor::boundContributorReference (row)) };
 
-        for (auto* field : { &row.nameField, &row.isniField, &row.publisherField, &row.proField })
+        for (auto* field : fields)
             parts.add (field->getName() + " '" + field->getText() + "' entered " + juce::String ((int) field->isInputEntered())
                        + " text " + field->findColour (juce::Label::textColourId).toString()
                        + " back " + field->findColour (juce::Label::backgroundColourId).toString()
                        + " node " + pointerText (Editor::boundNode (*field)) + " editing " + juce::String ((int) field->isBeingEdited()));
 
-        for (auto* box : { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4,
-                           &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 })
+        for (auto* box : boxes)
             parts.add (box->getName() + " '" + box->getText() + "' id " + juce::String (box->getSelectedId())
                        + " enabled " + juce::String ((int) box->isEnabled())
                        + " text " + box->findColour (juce::ComboBox::textColourId).toString()
                        + " node " + pointerText (Editor::boundNode (*box)) + " table " + pointerText (Editor::boundTable (*box)));
 
         return parts.joinIntoString ("\n");
+    }
+
+    juce::String describeRow (ContributorCell& row)
+    {
+        return describeRow (row, { &row.nameField, &row.isniField, &row.publisherField, &row.proField },
+                            { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4,
+                              &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 });
+    }
+
+    juce::String describeRow (SongwriterCell& row)
+    {
+        return describeRow (row, { &row.nameField, &row.isniField, &row.publisherField, &row.proField }, { &row.roleBox });
     }
 
     juce::String describeContributors (const OpenEditor& open)
@@ -396,6 +408,106 @@ TEST (FormIntegrity, aSessionTabShowsAndBindsItsContributorsAsAFillFromScratchDo
     EXPECT_EQ (joined (*sessionAt (open, 0), "ContributorReference"),
                "P-00004MusicianMusicianDrumsPiano/P-00002MusicianProducerBass/P-00003EngineerMusician");
     EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+}
+
+namespace
+{
+    /** A document whose work names one songwriter for each "name:ISNI:role". */
+    juce::String songwriterDocument (const juce::StringArray& songwriters)
+    {
+        juce::String parties, references;
+
+        for (int i = 0; i < songwriters.size(); ++i)
+        {
+            const auto parts = juce::StringArray::fromTokens (songwriters[i], ":", {});
+            const auto reference = "P-" + juce::String (i + 2).paddedLeft ('0', 5);
+
+            parties << "<Party><PartyReference>" << reference << "</PartyReference><PartyId><ISNI>" << parts[1]
+                    << "</ISNI></PartyId><PartyName><FullName>" << parts[0] << "</FullName></PartyName></Party>";
+            references << "<ContributorReference><MusicalWorkContributorReference>" << reference
+                       << "</MusicalWorkContributorReference><Role>" << parts[2] << "</Role></ContributorReference>";
+        }
+
+        return "<rin:RecordingInformationNotification xmlns:rin=\"http://ddex.net/xml/rin/10\"><PartyList>" + parties
+               + "</PartyList><MusicalWorkList><MusicalWork>" + references + "</MusicalWork></MusicalWorkList>"
+               + "<SessionList><Session><SessionReference>O-00001</SessionReference></Session></SessionList>"
+               + "</rin:RecordingInformationNotification>";
+    }
+
+    juce::String describeSongwriters (const OpenEditor& open)
+    {
+        juce::StringArray rows { "view at " + juce::String (open.songwriters().getViewPositionY()) };
+
+        for (int i = 0; i < open.songwriters().getNumCells(); ++i)
+            rows.add (describeRow (open.songwriterRow (i)));
+
+        return rows.joinIntoString ("\n");
+    }
+}
+
+TEST (FormIntegrity, aRestoreShowsAndBindsTheSongwritersAsAFillFromScratchDoes)
+{
+    const juce::StringArray three { "Ann:000000012103268X:Composer", "Bob:12:Lyricist", "Cid::Arranger" };
+    OpenEditor open (songwriterDocument (three));
+    juce::Component::SafePointer<juce::Component> firstRow (&open.songwriterRow (0));
+
+    // The first restore gives the row with the queued pick a role the list
+    // does not offer, which the pick must not overwrite.
+    const juce::StringArray restores[] = { { "Dee::Lyricist", "Eve:000000012103268X:Arranger" },
+                                           { "Fay:34:Composer", "Gus::Lyricist", "Hal::Arranger", "Ida::Composer" },
+                                           {},
+                                           three };
+
+    for (const auto& songwriters : restores)
+    {
+        SCOPED_TRACE (songwriters.joinIntoString (","));
+
+        // What a shown row may carry over: an invalid ISNI typed (red, not
+        // stored), a pick still queued, an edit left open.
+        if (open.songwriters().getNumCells() > 2)
+        {
+            auto& isni = open.songwriterRow (0).isniField;
+            isni.showEditor();
+            isni.getCurrentTextEditor()->setText ("abc", true);
+            isni.hideEditor (false);
+            open.songwriterRow (1).roleBox.setSelectedItemIndex (ZARN_SONGWRITERROLE_AVS.indexOf ("ComposerLyricist") + 1,
+                                                                 juce::sendNotificationAsync);
+            open.songwriterRow (2).nameField.showEditor();
+            open.songwriterRow (2).nameField.getCurrentTextEditor()->setText ("typing", true);
+        }
+
+        const auto block = stateOf (songwriterDocument (songwriters));
+        open.processor.setStateInformation (block.getData(), (int) block.getSize());
+        pumpMessages();
+
+        const auto refilled = describeSongwriters (open);
+        const auto documentAfterRestore = open.document().toString();
+
+        EXPECT_EQ (open.songwriters().getNumCells(), songwriters.size());
+        EXPECT_EQ (workReferences (open.document()), workReferences (*juce::parseXML (songwriterDocument (songwriters))));
+        EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+
+        // The same songwriters filled into new rows.
+        open.songwriters().clearCells();
+        open.editor->populateSongwriters();
+        pumpMessages();
+
+        EXPECT_EQ (refilled, describeSongwriters (open));
+        EXPECT_EQ (documentAfterRestore, open.document().toString());
+    }
+
+    // A restore keeps the rows it can, and they write into the new document.
+    firstRow = &open.songwriterRow (0);
+    const auto block = stateOf (songwriterDocument ({ "Joe::Composer", "Kim::Lyricist" }));
+    open.processor.setStateInformation (block.getData(), (int) block.getSize());
+    pumpMessages();
+    EXPECT_NE (firstRow, nullptr);
+
+    auto& name = open.songwriterRow (1).nameField;
+    name.showEditor();
+    name.getCurrentTextEditor()->setText ("Kit", true);
+    name.hideEditor (false);
+    EXPECT_EQ (partyNames (open.document()), "Joe,Kit");
 }
 
 TEST (FormIntegrity, togglesReadXmlBooleansAndAreWrittenOnlyByAClick)

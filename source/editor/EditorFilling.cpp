@@ -95,6 +95,70 @@ namespace
 
         return references;
     }
+
+    /** A row to show: a party and the ContributorReference naming it. */
+    struct RowNodes
+    {
+        juce::XmlElement* party;
+        juce::XmlElement* reference;
+    };
+
+    /** The rows that owner's ContributorReferences (their party reference under
+        tag) show, in document order: one for each party carrying a reference. */
+    std::vector<RowNodes> rowsNamedBy (juce::XmlElement& owner, const juce::String& tag, juce::XmlElement& parties)
+    {
+        ReferenceSet named;
+        const auto references = contributorReferences (owner, tag, named);
+        const auto partiesOf = partiesByReference (parties, named);
+        std::vector<RowNodes> rows;
+
+        for (auto& [reference, partyReference] : references)
+            if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
+                for (auto* party : found->second)
+                    rows.push_back ({ party, reference });
+
+        return rows;
+    }
+
+    /** Shows one row for each entry of rows in list. The rows already there are
+        bound anew in order (bind); only the difference is built (add) or
+        deleted, and the list starts at its top as after a fill from scratch. */
+    template <typename Row, typename Bind, typename Add>
+    void showRows (FormViewport& list, const std::vector<RowNodes>& rows, Bind&& bind, Add&& add)
+    {
+        {
+            const FormViewport::ScopedBatch batch (list);
+
+            // After a row was taken out of the middle the rows' places (order
+            // values, ids) no longer follow their indexes, and rows added behind
+            // them would not sit where a fill from scratch puts them.
+            for (int i = 0; i < list.getNumCells(); ++i)
+            {
+                if (list.getCell (i)->getComponentID() != juce::String (i))
+                {
+                    list.clearCells();
+                    break;
+                }
+            }
+
+            auto shown = 0;
+
+            for (const auto& nodes : rows)
+            {
+                if (auto* row = dynamic_cast<Row*> (list.getCell (shown)))
+                    bind (*row, *nodes.party, *nodes.reference);
+                else
+                    add (*nodes.party, *nodes.reference);
+
+                ++shown;
+            }
+
+            while (list.getNumCells() > shown)
+                list.removeCell (list.getCell (list.getNumCells() - 1));
+        }
+
+        list.setViewPosition (0, 0);
+    }
 }
 
 //==============================================================================
@@ -196,7 +260,6 @@ void TalvenorAudioProcessorEditor::populateForm()
 
     tabBar.setCurrentTabIndex (0, false);
 
-    songwriterList.clearCells();
     populateSongwriters();
     populateSession();
     updateSessionTitles();
@@ -213,7 +276,8 @@ void TalvenorAudioProcessorEditor::detachFromDocument()
 
     const PopulatingOnThenOff scope (populating);
 
-    songwriterList.clearCells();
+    // The songwriter rows stay, bound to nothing, for the next fill to bind anew.
+    unbindRows (songwriterList);
     clearForm (true);
 
     for (auto* widget : std::initializer_list<juce::Component*> { &projectArtist, &projectTitle, &projectLabel, &projectId,
@@ -415,39 +479,78 @@ void TalvenorAudioProcessorEditor::bindPartyFields (juce::XmlElement& party, For
     party.addChildElement (isOrganization);
 }
 
+template <typename Row>
+void TalvenorAudioProcessorEditor::bindRowToParty (Row& row, juce::XmlElement& party, juce::XmlElement& reference)
+{
+    bindNode (row, &party);
+    bindContributorReference (row, &reference);
+
+    // A row shown before keeps nothing of it. A value equal to the one shown
+    // before is no change of the text, so the check a new field makes when it
+    // gets its text is made here.
+    for (auto* field : partyFieldsOf (row))
+        field->forgetShownValue();
+
+    bindPartyFields (party, row.nameField, row.isniField, row.publisherField, row.proField);
+
+    for (auto* field : partyFieldsOf (row))
+        if (field->getValidator() != nullptr)
+            field->validateInput();
+}
+
 void TalvenorAudioProcessorEditor::populateSongwriters()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
-    const FormViewport::ScopedBatch batch (songwriterList);
 
     auto* work = getCurrentMusicalWork();
     auto* parties = findOrCreateList ("PartyList");
 
-    if (work->getChildByName ("ContributorReference") == nullptr)
-        return;
+    const auto rows = work->getChildByName ("ContributorReference") == nullptr
+                          ? std::vector<RowNodes>()
+                          : rowsNamedBy (*work, "MusicalWorkContributorReference", *parties);
 
-    ReferenceSet named;
-    const auto references = contributorReferences (*work, "MusicalWorkContributorReference", named);
-    const auto partiesOf = partiesByReference (*parties, named);
-
-    for (auto& [reference, partyReference] : references)
-        if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
-            for (auto* party : found->second)
-                addSongwriterRow (*party, *reference);
+    showRows<SongwriterCell> (songwriterList, rows,
+                              [this] (SongwriterCell& row, juce::XmlElement& party, juce::XmlElement& reference)
+                              { bindSongwriterRow (row, party, reference); },
+                              [this] (juce::XmlElement& party, juce::XmlElement& reference)
+                              { addSongwriterRow (party, reference); });
 }
 
 void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference)
 {
     auto row = std::make_unique<SongwriterCell>();
-    bindNode (*row, &party);
-    bindContributorReference (*row, &reference);
-    bindPartyFields (party, row->nameField, row->isniField, row->publisherField, row->proField);
-
-    showCode (row->roleBox, accessTextElement (&reference, "Role"), ZARN_SONGWRITERROLE_AVS);
-    bindTable (row->roleBox, ZARN_SONGWRITERROLE_AVS);
+    bindSongwriterRow (*row, party, reference);
     listenToRow (*row);
-
     songwriterList.addNewCell (row.release());
+}
+
+void TalvenorAudioProcessorEditor::bindSongwriterRow (SongwriterCell& row, juce::XmlElement& party,
+                                                      juce::XmlElement& reference)
+{
+    bindRowToParty (row, party, reference);
+
+    // A pick still on its way would be written into the new node.
+    row.roleBox.cancelPendingChange();
+    showCode (row.roleBox, accessTextElement (&reference, "Role"), ZARN_SONGWRITERROLE_AVS);
+    bindTable (row.roleBox, ZARN_SONGWRITERROLE_AVS);
+}
+
+void TalvenorAudioProcessorEditor::unbindRows (FormViewport& list)
+{
+    for (int i = 0; i < list.getNumCells(); ++i)
+    {
+        auto& row = *list.getCell (i);
+        unbindNode (row);
+        bindContributorReference (row, nullptr);
+
+        for (auto* child : row.getChildren())
+        {
+            unbindNode (*child);
+
+            if (auto* box = dynamic_cast<FormComboBox*> (child))
+                box->cancelPendingChange();
+        }
+    }
 }
 
 void TalvenorAudioProcessorEditor::listenToRow (SongwriterCell& row)
@@ -475,54 +578,17 @@ void TalvenorAudioProcessorEditor::populateContributors()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
 
-    auto rowsShown = 0;
+    auto* session = getCurrentSession();
 
-    {
-        const FormViewport::ScopedBatch batch (contributorList);
+    const auto rows = session == nullptr || session->getChildByName ("ContributorReference") == nullptr
+                          ? std::vector<RowNodes>()
+                          : rowsNamedBy (*session, "SessionContributorReference", *findOrCreateList ("PartyList"));
 
-        // After a row was taken out of the middle the rows' places (order
-        // values, ids) no longer follow their indexes, and rows added behind
-        // them would not sit where a fill from scratch puts them.
-        for (int i = 0; i < contributorList.getNumCells(); ++i)
-        {
-            if (contributorList.getCell (i)->getComponentID() != juce::String (i))
-            {
-                contributorList.clearCells();
-                break;
-            }
-        }
-
-        if (auto* session = getCurrentSession(); session != nullptr && session->getChildByName ("ContributorReference") != nullptr)
-        {
-            ReferenceSet named;
-            const auto references = contributorReferences (*session, "SessionContributorReference", named);
-            const auto partiesOf = partiesByReference (*findOrCreateList ("PartyList"), named);
-
-            // The rows already in the list (those of the session shown before) are
-            // bound anew in order; only the difference is built or deleted.
-            for (auto& [reference, partyReference] : references)
-            {
-                if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
-                {
-                    for (auto* party : found->second)
-                    {
-                        if (auto* row = dynamic_cast<ContributorCell*> (contributorList.getCell (rowsShown)))
-                            bindContributorRow (*row, *party, *reference);
-                        else
-                            addContributorRow (*party, *reference);
-
-                        ++rowsShown;
-                    }
-                }
-            }
-        }
-
-        while (contributorList.getNumCells() > rowsShown)
-            contributorList.removeCell (contributorList.getCell (contributorList.getNumCells() - 1));
-    }
-
-    // As after a fill from scratch, the list starts at its top.
-    contributorList.setViewPosition (0, 0);
+    showRows<ContributorCell> (contributorList, rows,
+                               [this] (ContributorCell& row, juce::XmlElement& party, juce::XmlElement& reference)
+                               { bindContributorRow (row, party, reference); },
+                               [this] (juce::XmlElement& party, juce::XmlElement& reference)
+                               { addContributorRow (party, reference); });
 }
 
 void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, juce::XmlElement& reference)
@@ -536,20 +602,7 @@ void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, j
 void TalvenorAudioProcessorEditor::bindContributorRow (ContributorCell& row, juce::XmlElement& party,
                                                        juce::XmlElement& reference)
 {
-    bindNode (row, &party);
-    bindContributorReference (row, &reference);
-
-    // A row shown before keeps nothing of it. A value equal to the one shown
-    // before is no change of the text, so the check a new field makes when it
-    // gets its text is made here.
-    for (auto* field : partyFieldsOf (row))
-        field->forgetShownValue();
-
-    bindPartyFields (party, row.nameField, row.isniField, row.publisherField, row.proField);
-
-    for (auto* field : partyFieldsOf (row))
-        if (field->getValidator() != nullptr)
-            field->validateInput();
+    bindRowToParty (row, party, reference);
 
     FormComboBox* roleBoxes[] = { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4 };
     FormComboBox* const instrumentBoxes[4] = { &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 };

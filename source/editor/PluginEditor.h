@@ -48,8 +48,9 @@ public:
     juce::XmlElement* getCurrentMusicalWork();
 
     //==============================================================================
-    /** Clears the form and fills and binds every widget anew from the
-        processor's current document. */
+    /** Fills and binds every widget anew from the processor's current
+        document. Songwriter rows already in the list are kept and bound to
+        the new values; only the difference is built or deleted. */
     void populateForm();
 
     /** Commits an edit in progress into the current document, then unbinds
@@ -134,9 +135,17 @@ private:
     void addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference);
     void addContributorRow (juce::XmlElement& party, juce::XmlElement& reference);
 
-    /** Binds a contributor row, new or shown before, to a party and the
-        ContributorReference naming it, and shows their values as a new row would. */
+    // Each binds a row, new or shown before, to a party and the
+    // ContributorReference naming it, and shows their values as a new row would.
+    void bindSongwriterRow (SongwriterCell& row, juce::XmlElement& party, juce::XmlElement& reference);
     void bindContributorRow (ContributorCell& row, juce::XmlElement& party, juce::XmlElement& reference);
+
+    /** What binding either kind of row starts with: the row, its reference and its party's fields. */
+    template <typename Row>
+    void bindRowToParty (Row& row, juce::XmlElement& party, juce::XmlElement& reference);
+
+    /** Lets go of every node a list's rows are bound to; the rows stay. */
+    static void unbindRows (FormViewport& list);
 
     /** The editor listens to a row's widgets once, when the row is built. */
     void listenToRow (SongwriterCell& row);

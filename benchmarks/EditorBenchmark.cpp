@@ -144,6 +144,26 @@ void restoreState (benchmark::State& state, bool editorOpen)
 void restoreStateEditorOpen (benchmark::State& state)     { restoreState (state, true); }
 void restoreStateEditorClosed (benchmark::State& state)   { restoreState (state, false); }
 
+// The open form shows no songwriter before each restore, so every row is built:
+// a host loading a project into an instance whose editor is already open.
+void restoreStateIntoEmptyForm (benchmark::State& state)
+{
+    const auto block = stateBlockOf (documentText ((int) state.range (0), {}));
+    const auto emptyBlock = stateBlockOf ({});
+    TalvenorAudioProcessor processor;
+    ShownEditor shown (processor);
+    testing_helpers::pumpMessages (20);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.setStateInformation (emptyBlock.getData(), (int) emptyBlock.getSize());
+        state.ResumeTiming();
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+}
+
 //==============================================================================
 void openEditorAndPaint (benchmark::State& state, const juce::String& text)
 {
@@ -277,6 +297,7 @@ void createEmptyInstance (benchmark::State& state)           { createInstanceBes
 
 BENCHMARK (restoreStateEditorClosed)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreStateEditorOpen)->Arg (250)->Arg (500)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (restoreStateIntoEmptyForm)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (openEditorDefaultDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (openEditorBigDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (switchTabOneRowSessions)->Unit (benchmark::kMillisecond);
@@ -304,6 +325,7 @@ int main (int argc, char** argv)
                               { "restoreStateEditorOpen/500", "restoreStateEditorClosed/2000" },
                               { "restoreStateEditorOpen/1000", "restoreStateEditorClosed/2000" },
                               { "restoreStateEditorOpen/2000", "restoreStateEditorClosed/2000" },
+                              { "restoreStateIntoEmptyForm/2000", "restoreStateEditorClosed/2000" },
                               { "openEditorBigDocument", "openEditorDefaultDocument" },
                               { "switchTabBigDocument", "switchTabOneRowSessions" },
                               { "createTalvenorInstance/iterations:2000", "createEmptyInstance/iterations:2000" } });

@@ -731,6 +731,59 @@ TEST (FormWidgetViewport, LaysABatchOfRowsOutOnceAndAsIfAddedOneByOne)
     EXPECT_EQ (batched.getViewedComponent()->getHeight(), (rowCount - 1) * 88);
 }
 
+namespace
+{
+    /** A row holding a text box that can take the keyboard focus. */
+    struct TypingRow final : juce::Component
+    {
+        TypingRow()
+        {
+            setSize (784, 72);
+            addAndMakeVisible (textBox);
+            textBox.setBounds (8, 8, 200, 25);
+        }
+
+        juce::TextEditor textBox;
+    };
+}
+
+TEST (FormWidgetViewport, HidesItsRowsDuringABatchUnlessTheUserIsTypingInOne)
+{
+    // On screen, where every row change would otherwise ask the window system.
+    FormViewport list;
+    list.setSize (800, 300);
+    list.setVisible (true);
+    list.addToDesktop (0);
+
+    auto* typing = new TypingRow();
+    list.addNewCell (typing);
+    auto& rows = *list.getViewedComponent();
+
+    {
+        const FormViewport::ScopedBatch batch (list);
+        EXPECT_FALSE (rows.isVisible());
+        list.addNewCell (makeRow ("K"));
+        list.clearCells();
+        list.addNewCell (typing = new TypingRow());
+    }
+
+    EXPECT_TRUE (rows.isShowing());
+    EXPECT_TRUE (typing->isShowing());
+
+    // Hiding would take the focus away from the text being typed.
+    typing->textBox.grabKeyboardFocus();
+    ASSERT_TRUE (typing->textBox.hasKeyboardFocus (false));
+
+    {
+        const FormViewport::ScopedBatch batch (list);
+        EXPECT_TRUE (rows.isVisible());
+        list.addNewCell (makeRow ("L"));
+    }
+
+    EXPECT_TRUE (typing->textBox.hasKeyboardFocus (false));
+    EXPECT_TRUE (rows.isShowing());
+}
+
 TEST (FormWidgetViewport, DeletesOnlyItsOwnRows)
 {
     FormViewport songwriters, contributors;

@@ -35,7 +35,8 @@ public:
 
     //==============================================================================
     /** While one lives, adding and removing rows leaves the layout to the end of
-        the outermost batch, which lays the list out once if anything changed. */
+        the outermost batch, which lays the list out once if anything changed.
+        The rows are hidden meanwhile, unless one holds the keyboard focus. */
     class ScopedBatch
     {
     public:

@@ -119,46 +119,6 @@ namespace
 
         return rows;
     }
-
-    /** Shows one row for each entry of rows in list. The rows already there are
-        bound anew in order (bind); only the difference is built (add) or
-        deleted, and the list starts at its top as after a fill from scratch. */
-    template <typename Row, typename Bind, typename Add>
-    void showRows (FormViewport& list, const std::vector<RowNodes>& rows, Bind&& bind, Add&& add)
-    {
-        {
-            const FormViewport::ScopedBatch batch (list);
-
-            // After a row was taken out of the middle the rows' places (order
-            // values, ids) no longer follow their indexes, and rows added behind
-            // them would not sit where a fill from scratch puts them.
-            for (int i = 0; i < list.getNumCells(); ++i)
-            {
-                if (list.getCell (i)->getComponentID() != juce::String (i))
-                {
-                    list.clearCells();
-                    break;
-                }
-            }
-
-            auto shown = 0;
-
-            for (const auto& nodes : rows)
-            {
-                if (auto* row = dynamic_cast<Row*> (list.getCell (shown)))
-                    bind (*row, *nodes.party, *nodes.reference);
-                else
-                    add (*nodes.party, *nodes.reference);
-
-                ++shown;
-            }
-
-            while (list.getNumCells() > shown)
-                list.removeCell (list.getCell (list.getNumCells() - 1));
-        }
-
-        list.setViewPosition (0, 0);
-    }
 }
 
 //==============================================================================
@@ -479,6 +439,52 @@ void TalvenorAudioProcessorEditor::bindPartyFields (juce::XmlElement& party, For
     party.addChildElement (isOrganization);
 }
 
+// The rows already in the list are bound anew in order; only the difference is
+// built or deleted, and the list starts at its top as after a fill from scratch.
+template <typename Row, typename Rows>
+void TalvenorAudioProcessorEditor::showRows (FormViewport& list, const Rows& rows)
+{
+    {
+        const FormViewport::ScopedBatch batch (list);
+
+        // After a row was taken out of the middle the rows' places (order
+        // values, ids) no longer follow their indexes, and rows added behind
+        // them would not sit where a fill from scratch puts them.
+        for (int i = 0; i < list.getNumCells(); ++i)
+        {
+            if (list.getCell (i)->getComponentID() != juce::String (i))
+            {
+                list.clearCells();
+                break;
+            }
+        }
+
+        auto shown = 0;
+
+        for (const auto& nodes : rows)
+        {
+            if (auto* row = dynamic_cast<Row*> (list.getCell (shown)))
+            {
+                bindRow (*row, *nodes.party, *nodes.reference);
+            }
+            else
+            {
+                auto newRow = std::make_unique<Row>();
+                bindRow (*newRow, *nodes.party, *nodes.reference);
+                listenToRow (*newRow);
+                list.addNewCell (newRow.release());
+            }
+
+            ++shown;
+        }
+
+        while (list.getNumCells() > shown)
+            list.removeCell (list.getCell (list.getNumCells() - 1));
+    }
+
+    list.setViewPosition (0, 0);
+}
+
 template <typename Row>
 void TalvenorAudioProcessorEditor::bindRowToParty (Row& row, juce::XmlElement& party, juce::XmlElement& reference)
 {
@@ -509,23 +515,10 @@ void TalvenorAudioProcessorEditor::populateSongwriters()
                           ? std::vector<RowNodes>()
                           : rowsNamedBy (*work, "MusicalWorkContributorReference", *parties);
 
-    showRows<SongwriterCell> (songwriterList, rows,
-                              [this] (SongwriterCell& row, juce::XmlElement& party, juce::XmlElement& reference)
-                              { bindSongwriterRow (row, party, reference); },
-                              [this] (juce::XmlElement& party, juce::XmlElement& reference)
-                              { addSongwriterRow (party, reference); });
+    showRows<SongwriterCell> (songwriterList, rows);
 }
 
-void TalvenorAudioProcessorEditor::addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference)
-{
-    auto row = std::make_unique<SongwriterCell>();
-    bindSongwriterRow (*row, party, reference);
-    listenToRow (*row);
-    songwriterList.addNewCell (row.release());
-}
-
-void TalvenorAudioProcessorEditor::bindSongwriterRow (SongwriterCell& row, juce::XmlElement& party,
-                                                      juce::XmlElement& reference)
+void TalvenorAudioProcessorEditor::bindRow (SongwriterCell& row, juce::XmlElement& party, juce::XmlElement& reference)
 {
     bindRowToParty (row, party, reference);
 
@@ -584,23 +577,10 @@ void TalvenorAudioProcessorEditor::populateContributors()
                           ? std::vector<RowNodes>()
                           : rowsNamedBy (*session, "SessionContributorReference", *findOrCreateList ("PartyList"));
 
-    showRows<ContributorCell> (contributorList, rows,
-                               [this] (ContributorCell& row, juce::XmlElement& party, juce::XmlElement& reference)
-                               { bindContributorRow (row, party, reference); },
-                               [this] (juce::XmlElement& party, juce::XmlElement& reference)
-                               { addContributorRow (party, reference); });
+    showRows<ContributorCell> (contributorList, rows);
 }
 
-void TalvenorAudioProcessorEditor::addContributorRow (juce::XmlElement& party, juce::XmlElement& reference)
-{
-    auto row = std::make_unique<ContributorCell>();
-    bindContributorRow (*row, party, reference);
-    listenToRow (*row);
-    contributorList.addNewCell (row.release());
-}
-
-void TalvenorAudioProcessorEditor::bindContributorRow (ContributorCell& row, juce::XmlElement& party,
-                                                       juce::XmlElement& reference)
+void TalvenorAudioProcessorEditor::bindRow (ContributorCell& row, juce::XmlElement& party, juce::XmlElement& reference)
 {
     bindRowToParty (row, party, reference);
 

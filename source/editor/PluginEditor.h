@@ -132,13 +132,16 @@ private:
     void showToggle (juce::ToggleButton& toggle, juce::XmlElement* node);
 
     void bindLabelParty();
-    void addSongwriterRow (juce::XmlElement& party, juce::XmlElement& reference);
-    void addContributorRow (juce::XmlElement& party, juce::XmlElement& reference);
+
+    /** Shows one row of the list for each entry of rows (each names a party
+        and the ContributorReference naming it). */
+    template <typename Row, typename Rows>
+    void showRows (FormViewport& list, const Rows& rows);
 
     // Each binds a row, new or shown before, to a party and the
     // ContributorReference naming it, and shows their values as a new row would.
-    void bindSongwriterRow (SongwriterCell& row, juce::XmlElement& party, juce::XmlElement& reference);
-    void bindContributorRow (ContributorCell& row, juce::XmlElement& party, juce::XmlElement& reference);
+    void bindRow (SongwriterCell& row, juce::XmlElement& party, juce::XmlElement& reference);
+    void bindRow (ContributorCell& row, juce::XmlElement& party, juce::XmlElement& reference);
 
     /** What binding either kind of row starts with: the row, its reference and its party's fields. */
     template <typename Row>

@@ -73,9 +73,11 @@ namespace
         return std::pair<juce::uint32, const char*> { (juce::uint32) value, q + 1 };
     }
 
-    /** Decodes an attribute value as it stands in a start tag that the parser
-        has already found well-formed. */
-    juce::String decodeAttributeValue (const char* p, const char* end)
+    /** Copies the text from p to end, handing each '&' to onReference (with
+        the '&', the end and the copy so far), which appends what it stands
+        for and says where the copying goes on. */
+    template <typename OnReference>
+    std::string rewriteReferences (const char* p, const char* end, OnReference&& onReference)
     {
         std::string out;
         out.reserve ((size_t) (end - p));
@@ -86,26 +88,36 @@ namespace
             out.append (p, ampersand);
             p = ampersand;
 
-            if (p == end)
-                break;
+            if (p < end)
+                p = onReference (p, end, out);
+        }
 
-            if (const auto numeric = readNumericReference (p, end))
+        return out;
+    }
+
+    /** Decodes an attribute value as it stands in a start tag that the parser
+        has already found well-formed. */
+    juce::String decodeAttributeValue (const char* p, const char* end)
+    {
+        const auto out = rewriteReferences (p, end, [] (const char* ampersand, const char* textEnd, std::string& decoded)
+        {
+            if (const auto numeric = readNumericReference (ampersand, textEnd))
             {
-                appendUtf8 (out, numeric->first);
-                p = numeric->second;
-                continue;
+                appendUtf8 (decoded, numeric->first);
+                return numeric->second;
             }
 
-            const auto* semicolon = std::find (p, end, ';');
-            const std::string_view reference (p + 1, (size_t) (semicolon - p - 1));
-            p = semicolon < end ? semicolon + 1 : end;
+            const auto* semicolon = std::find (ampersand, textEnd, ';');
+            const std::string_view reference (ampersand + 1, (size_t) (semicolon - ampersand - 1));
 
-            if (reference == "amp")        out += '&';
-            else if (reference == "lt")    out += '<';
-            else if (reference == "gt")    out += '>';
-            else if (reference == "quot")  out += '"';
-            else if (reference == "apos")  out += '\'';
-        }
+            if (reference == "amp")        decoded += '&';
+            else if (reference == "lt")    decoded += '<';
+            else if (reference == "gt")    decoded += '>';
+            else if (reference == "quot")  decoded += '"';
+            else if (reference == "apos")  decoded += '\'';
+
+            return semicolon < textEnd ? semicolon + 1 : textEnd;
+        });
 
         return juce::String::fromUTF8 (out.data(), (int) out.size());
     }
@@ -414,34 +426,19 @@ namespace
         U+FFFD instead. */
     std::string withUnwritableReferencesReplaced (const char* p, size_t numBytes)
     {
-        const auto* end = p + numBytes;
-        std::string out;
-        out.reserve (numBytes);
-
-        while (p < end)
+        return rewriteReferences (p, p + numBytes, [] (const char* ampersand, const char* end, std::string& out)
         {
-            const auto* ampersand = std::find (p, end, '&');
-            out.append (p, ampersand);
-            p = ampersand;
-
-            if (p == end)
-                break;
-
-            const auto numeric = readNumericReference (p, end);
+            const auto numeric = readNumericReference (ampersand, end);
 
             if (numeric && ! isXmlCharacter (numeric->first))
             {
                 out += "&#65533;";
-                p = numeric->second;
+                return numeric->second;
             }
-            else
-            {
-                out += '&';
-                ++p;
-            }
-        }
 
-        return out;
+            out += '&';
+            return ampersand + 1;
+        });
     }
 
     /** Older state blocks, and files exported through the framework's writer,

@@ -16,6 +16,8 @@ packages=(
     libexpat1-dev
     libgtest-dev libbenchmark-dev
     fonts-liberation
+    fonts-dejavu-core fonts-lohit-deva fonts-droid-fallback fonts-nanum
+    libharfbuzz-dev libfribidi-dev
     xvfb xauth qpdf poppler-utils
 )
 

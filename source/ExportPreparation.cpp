@@ -154,7 +154,11 @@ void RINDocument::readyDocumentForExport (const juce::File& target)
 
     forEachChildTagged (*findOrCreateChild (this, "SessionList"), "Session", tidySession);
 
-    auto* musicalWork = findOrCreateChild (findOrCreateChild (this, "MusicalWorkList"), "MusicalWork");
+    auto* musicalWork = findCurrentMusicalWork (*this);
+
+    if (musicalWork == nullptr)
+        musicalWork = findOrCreateChild (findOrCreateChild (this, "MusicalWorkList"), "MusicalWork");
+
     auto* workTitle = findOrCreateChild (musicalWork, "Title");
     auto* recordingTitle = findOrCreateChild (soundRecording, "Title");
     auto* workTitleText = accessTextElement (workTitle, "TitleText");

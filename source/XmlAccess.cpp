@@ -15,6 +15,18 @@ juce::XmlElement* accessTextElement (juce::XmlElement* parent, const juce::Strin
     return child->getFirstChildElement();
 }
 
+juce::XmlElement* accessValueNode (juce::XmlElement* parent, const juce::String& tag)
+{
+    auto* node = accessTextElement (parent, tag);
+
+    if (node->isTextElement())
+        return node;
+
+    auto* element = parent->getChildByName (tag);
+    element->insertChildElement (juce::XmlElement::createTextElement ({}), 0);
+    return element->getFirstChildElement();
+}
+
 juce::XmlElement* accessTextChild (juce::XmlElement* element)
 {
     jassert (element != nullptr);
@@ -45,6 +57,44 @@ juce::String readChildText (const juce::XmlElement& parent, const juce::String& 
             return node->getText();
 
     return {};
+}
+
+int indexOfChild (const juce::XmlElement& parent, const juce::XmlElement& child)
+{
+    auto index = 0;
+
+    for (auto* node = parent.getFirstChildElement(); node != nullptr; node = node->getNextElement(), ++index)
+        if (node == &child)
+            return index;
+
+    return -1;
+}
+
+void insertChildAfter (juce::XmlElement& parent, juce::XmlElement* child, const juce::XmlElement& sibling)
+{
+    const auto index = indexOfChild (parent, sibling);
+    jassert (index >= 0);
+    parent.insertChildElement (child, index + 1);
+}
+
+juce::XmlElement* findCurrentMusicalWork (const juce::XmlElement& root)
+{
+    auto* works = root.getChildByName ("MusicalWorkList");
+    auto* first = works != nullptr ? works->getChildByName ("MusicalWork") : nullptr;
+
+    if (first == nullptr)
+        return nullptr;
+
+    const auto* resources = root.getChildByName ("ResourceList");
+    const auto* recording = resources != nullptr ? resources->getChildByName ("SoundRecording") : nullptr;
+    const auto named = recording != nullptr ? readChildText (*recording, "SoundRecordingMusicalWorkReference") : juce::String();
+
+    if (named.isNotEmpty())
+        for (auto* work = first; work != nullptr; work = work->getNextElementWithTagName ("MusicalWork"))
+            if (readChildText (*work, "MusicalWorkReference") == named)
+                return work;
+
+    return first;
 }
 
 juce::XmlElement* appendNewProprietaryId (juce::XmlElement& parent)

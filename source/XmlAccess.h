@@ -9,6 +9,12 @@
     node when the element begins with text, otherwise its first child element. */
 juce::XmlElement* accessTextElement (juce::XmlElement* parent, const juce::String& tag);
 
+/** As accessTextElement, but always a text node: an element that holds other
+    elements and no text first (other software's document) gets an empty text
+    node in front of them. What is written into it is then what every reader
+    finds first, and the elements stay. */
+juce::XmlElement* accessValueNode (juce::XmlElement* parent, const juce::String& tag);
+
 /** Returns element's first text node, appending an empty one when it has none. */
 juce::XmlElement* accessTextChild (juce::XmlElement* element);
 
@@ -20,6 +26,20 @@ juce::XmlElement* findOrCreateChild (juce::XmlElement* parent, const juce::Strin
     text; empty otherwise. Reads without creating anything: the reader for
     reference texts ("PartyReference", "SessionContributorReference"...). */
 juce::String readChildText (const juce::XmlElement& parent, const juce::String& tag);
+
+/** The position of child among all of parent's child nodes (text nodes
+    counted, as insertChildElement counts them); -1 when it is not one. */
+int indexOfChild (const juce::XmlElement& parent, const juce::XmlElement& child);
+
+/** Inserts child into parent right after sibling, one of parent's children. */
+void insertChildAfter (juce::XmlElement& parent, juce::XmlElement* child, const juce::XmlElement& sibling);
+
+/** The musical work of the document's sound recording (the first SoundRecording
+    of the ResourceList): the MusicalWork whose MusicalWorkReference its
+    SoundRecordingMusicalWorkReference names, or the first MusicalWork when it
+    names none that exists; null when the document has none. Finds without
+    creating anything. */
+juce::XmlElement* findCurrentMusicalWork (const juce::XmlElement& root);
 
 /** Appends a "ProprietaryId" in the "KVX" namespace holding a newly generated
     UUID (32 lower-case hexadecimal digits) to parent, and returns it. */

@@ -374,14 +374,17 @@ TEST (FormIntegrity, aSessionTabShowsAndBindsItsContributorsAsAFillFromScratchDo
     EXPECT_EQ (textAt (open.document(), "PartyList/Party/PartyId/ISNI"), "000000012103268X");
 
     // A pick whose notification is still queued when the session changes under
-    // it belongs to the session it was made in, if anywhere: the second
-    // session's unknown role stays.
+    // it belongs to the session it was made in: it is written there (emptying
+    // the instrument of a role no longer "Musician"), and the second session's
+    // unknown role stays. So does the name left being typed in the loop above.
     open.contributorRow (0).roleBox2.setSelectedItemIndex (ZARN_CONTRIBUTORROLE_AVS.indexOf ("Engineer") + 1,
                                                            juce::sendNotificationAsync);
     open.tabs().setCurrentTabIndex (1, false);
     open.editor->changeListenerCallback (&open.tabs());
     pumpMessages();
     EXPECT_EQ (joined (*sessionAt (open, 1), "ContributorReference"), "P-00005MusicianWhistler/P-00006EngineerMusicianPiano");
+    EXPECT_EQ (joined (*sessionAt (open, 0), "ContributorReference"),
+               "P-00004MusicianEngineerDrums/P-00002MusicianProducerBass/P-00003EngineerMusician");
     open.selectTab (0);
 
     // The first switch kept the rows it could.
@@ -401,13 +404,349 @@ TEST (FormIntegrity, aSessionTabShowsAndBindsItsContributorsAsAFillFromScratchDo
 
     auto* mixing = sessionAt (open, 1);
     EXPECT_EQ (joined (*mixing, "ContributorReference"), "P-00005MusicianWhistlerBass");
-    EXPECT_EQ (partyNames (open.document()), "Ann,Bob,,Eva");
+    EXPECT_EQ (partyNames (open.document()), "Ann,Bob,typing,Eva");
 
     open.selectTab (0);
-    EXPECT_EQ (rowsShown (open), " | NAME,Ann,Bob");
+    EXPECT_EQ (rowsShown (open), " | typing,Ann,Bob");
     EXPECT_EQ (joined (*sessionAt (open, 0), "ContributorReference"),
-               "P-00004MusicianMusicianDrumsPiano/P-00002MusicianProducerBass/P-00003EngineerMusician");
+               "P-00004MusicianEngineerDrums/P-00002MusicianProducerBass/P-00003EngineerMusician");
     EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+}
+
+//==============================================================================
+namespace
+{
+    // Written by other software: three works, the recording naming the third;
+    // two parties sharing P-00003, which the label and two sessions name; a
+    // contributor reference holding a role and an instrument; a data carrier
+    // type holding an element instead of text.
+    const char* const threeWorks = R"(<rin:RecordingInformationNotification xmlns:rin="http://ddex.net/xml/rin/10">
+  <PartyList>
+    <Party><PartyReference>P-00001</PartyReference><PartyName><FullName>Label Co</FullName></PartyName><IsOrganization>true</IsOrganization></Party>
+    <Party><PartyReference>P-00002</PartyReference><PartyName><FullName>Ann</FullName></PartyName></Party>
+    <Party><PartyReference>P-00003</PartyReference><PartyName><FullName>Bob</FullName></PartyName></Party>
+    <Party><PartyReference>P-00003</PartyReference><PartyName><FullName>Bea</FullName></PartyName></Party>
+    <Party><PartyReference>P-00004</PartyReference><PartyName><FullName>Wes</FullName></PartyName></Party>
+    <Party><PartyReference>P-00005</PartyReference><PartyName><FullName>Uma</FullName></PartyName></Party>
+    <Party><PartyReference>P-00006</PartyReference><PartyName><FullName>Val</FullName></PartyName></Party>
+  </PartyList>
+  <MusicalWorkList>
+    <MusicalWork><MusicalWorkReference>W-00001</MusicalWorkReference><Title><TitleText>One</TitleText></Title>
+      <ContributorReference><MusicalWorkContributorReference>P-00002</MusicalWorkContributorReference><Role>Composer</Role></ContributorReference></MusicalWork>
+    <MusicalWork><MusicalWorkReference>W-00002</MusicalWorkReference><Title><TitleText>Two</TitleText></Title></MusicalWork>
+    <MusicalWork><MusicalWorkReference>W-00003</MusicalWorkReference><Title><TitleText>Three</TitleText></Title>
+      <ContributorReference><MusicalWorkContributorReference>P-00004</MusicalWorkContributorReference><Role>Lyricist</Role></ContributorReference>
+      <ContributorReference><MusicalWorkContributorReference>P-00005</MusicalWorkContributorReference><Role>Composer</Role></ContributorReference>
+      <ContributorReference><MusicalWorkContributorReference>P-00006</MusicalWorkContributorReference><Role>Arranger</Role></ContributorReference></MusicalWork>
+  </MusicalWorkList>
+  <ResourceList><SoundRecording><Title><TitleText>Song</TitleText></Title><SoundRecordingMusicalWorkReference>W-00003</SoundRecordingMusicalWorkReference></SoundRecording></ResourceList>
+  <ProjectList><Project><ProjectArtist>Art</ProjectArtist><Title>Proj</Title><Label>P-00003</Label></Project></ProjectList>
+  <SessionList>
+    <Session><SessionReference>O-00001</SessionReference><StartDateTime>2020-01-01T00:00:00</StartDateTime><TerritoryCode>DE</TerritoryCode><Comment/>
+      <ContributorReference><SessionContributorReference>P-00003</SessionContributorReference><Role>Musician</Role><InstrumentType>Bass</InstrumentType></ContributorReference></Session>
+    <Session><SessionReference>O-00002</SessionReference><StartDateTime>2020-02-02T00:00:00</StartDateTime><TerritoryCode>FR</TerritoryCode><Comment/>
+      <ContributorReference><SessionContributorReference>P-00003</SessionContributorReference><Role>Engineer</Role></ContributorReference></Session>
+    <Session><SessionReference>O-00003</SessionReference><StartDateTime>2020-03-03T00:00:00</StartDateTime><TerritoryCode>GB</TerritoryCode></Session>
+  </SessionList>
+  <DataCarrierList><DataCarrier><DataCarrierType><X/></DataCarrierType></DataCarrier></DataCarrierList>
+</rin:RecordingInformationNotification>)";
+
+    // The same document with one songwriter renamed: the one a question asked
+    // about would be removed from it if the answer reached it.
+    const juce::String threeWorksRestored = juce::String (threeWorks).replace ("Uma", "Ulla");
+
+    juce::String songwriterNames (const OpenEditor& open)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < open.songwriters().getNumCells(); ++i)
+            names.add (shownText (open.songwriterRow (i).nameField));
+
+        return names.joinIntoString (",");
+    }
+
+    juce::String contributorNames (const OpenEditor& open)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < open.contributors().getNumCells(); ++i)
+            names.add (shownText (open.contributorRow (i).nameField));
+
+        return names.joinIntoString (",");
+    }
+
+    /** A work's references with their roles: "P-00004:Lyricist ...". */
+    juce::String referencesOfWork (const juce::XmlElement& document, int index)
+    {
+        juce::StringArray result;
+
+        for (auto* reference : elementAt (document, "MusicalWorkList")->getChildElement (index)->getChildWithTagNameIterator ("ContributorReference"))
+            result.add (textAt (*reference, "MusicalWorkContributorReference") + ":" + joined (*reference, "Role"));
+
+        return result.joinIntoString (" ");
+    }
+
+    void typeInto (FormField& field, const juce::String& text)
+    {
+        field.showEditor();
+        field.getCurrentTextEditor()->setText (text, true);
+        field.hideEditor (false);
+    }
+
+    /** A pick from the drop-down list: its notification arrives later. */
+    void pickCode (FormComboBox& box, const juce::StringArray& table, const juce::String& code)
+    {
+        box.setSelectedItemIndex (table.indexOf (code) + 1, juce::sendNotificationAsync);
+    }
+
+    /** The host restores documentXml, on the message thread or another one;
+        the refill that follows an off-thread restore runs when the messages are pumped. */
+    void restore (OpenEditor& open, const juce::String& documentXml, bool onMessageThread)
+    {
+        const auto block = stateOf (documentXml);
+
+        if (onMessageThread)
+            open.processor.setStateInformation (block.getData(), (int) block.getSize());
+        else
+            std::thread ([&] { open.processor.setStateInformation (block.getData(), (int) block.getSize()); }).join();
+    }
+
+    juce::File exportRin (OpenEditor& open)
+    {
+        const auto file = open.home.getFolder().getChildFile ("credits.rin");
+        open.prompts->threeWayAnswers = { 1 };
+        open.prompts->filesToSave = { file };
+        clickOn (open.widget ("Export Button"));
+        pumpMessages();
+        return file;
+    }
+}
+
+TEST (FormIntegrity, aRemovalAnAnswerAPickARestoreOrAnExportKeepsTheDocumentWholeAndEveryWidgetInIt)
+{
+    const auto allParties = "Label Co,Ann,Bob,Bea,Wes,Uma,Val";
+    const auto restoredParties = "Label Co,Ann,Bob,Bea,Wes,Ulla,Val";
+    const auto workOfRecording = "P-00004:Lyricist P-00005:Composer P-00006:Arranger";
+
+    const struct
+    {
+        const char* action;
+        juce::String document;
+        std::function<void (OpenEditor&)> perform;
+        std::function<void (OpenEditor&)> check;
+    } cases[] =
+    {
+        { "show the form", threeWorks,
+          [] (OpenEditor&) {},
+          [] (OpenEditor& open)
+          {
+              // The work is the one the recording names, and missing roles go before the instruments.
+              EXPECT_EQ (songwriterNames (open), "Wes,Uma,Val");
+              EXPECT_EQ (childTags (*elementAt (open.document(), "SessionList/Session/ContributorReference")).joinIntoString (","),
+                         "SessionContributorReference,Role,Role,Role,Role,InstrumentType,InstrumentType,InstrumentType,InstrumentType");
+              EXPECT_EQ (shownText (open.contributorRow (0).instrumentBox1), "Bass");
+          } },
+
+        { "remove the row of the label's party, then type a label", threeWorks,
+          [] (OpenEditor& open)
+          {
+              removeContributor (open, 0);
+              typeInto (open.widget<FormField> ("Project Label"), "New Label");
+          },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), "Label Co,Ann,New Label,Bea,Wes,Uma,Val");
+              EXPECT_EQ (contributorNames (open), "Bea");
+          } },
+
+        { "remove a party that another session shows too", threeWorks,
+          [] (OpenEditor& open) { removeContributor (open, 1); },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), allParties);
+              EXPECT_EQ (contributorNames (open), "Bob");
+              open.selectTab (1);
+              EXPECT_EQ (contributorNames (open), "Bob,Bea");
+          } },
+
+        { "answer \"Remove Songwriter\" after a restore on the message thread", threeWorks,
+          [] (OpenEditor& open)
+          {
+              open.prompts->whileOpen = [&open] { open.prompts->whileOpen = nullptr; restore (open, threeWorksRestored, true); };
+              removeSongwriter (open, 1);
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (referencesOfWork (open.document(), 2), workOfRecording);
+          } },
+
+        { "answer \"Remove Songwriter\" after a restore on another thread, refilled meanwhile", threeWorks,
+          [] (OpenEditor& open)
+          {
+              open.prompts->whileOpen = [&open]
+              {
+                  open.prompts->whileOpen = nullptr;
+                  restore (open, threeWorksRestored, false);
+                  pumpMessages();
+              };
+              removeSongwriter (open, 1);
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (referencesOfWork (open.document(), 2), workOfRecording);
+          } },
+
+        { "answer \"Remove Songwriter\" after a restore on another thread, refill still to come", threeWorks,
+          [] (OpenEditor& open)
+          {
+              open.prompts->whileOpen = [&open] { open.prompts->whileOpen = nullptr; restore (open, threeWorksRestored, false); };
+              removeSongwriter (open, 1);
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (referencesOfWork (open.document(), 2), workOfRecording);
+              EXPECT_EQ (songwriterNames (open), "Wes,Ulla,Val");
+          } },
+
+        { "click \"Contributors +\" between a restore on another thread and its refill", threeWorks,
+          [] (OpenEditor& open)
+          {
+              restore (open, threeWorksRestored, false);
+              clickOn (open.widget ("Contributor Viewport Title"));
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (sessionReferences (open.document()), "P-00003:Musician:Bass");
+          } },
+
+        { "pick a country, then switch the session before the pick arrives", threeWorks,
+          [] (OpenEditor& open)
+          {
+              pickCode (open.widget<FormComboBox> ("Session Country"), ZARN_COUNTRY_AVS, "US");
+              open.tabs().setCurrentTabIndex (1, false);
+              open.editor->changeListenerCallback (&open.tabs());
+          },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "US");
+              EXPECT_EQ (textAt (*sessionAt (open, 1), "TerritoryCode"), "FR");
+              EXPECT_EQ (shownText (open.widget ("Session Country")), "France");
+          } },
+
+        { "pick a country, then a restore before the pick arrives", threeWorks,
+          [] (OpenEditor& open)
+          {
+              // The restored session's code is none the list offers: the box shows no choice.
+              pickCode (open.widget<FormComboBox> ("Session Country"), ZARN_COUNTRY_AVS, "US");
+              restore (open, threeWorksRestored.replace ("<TerritoryCode>DE", "<TerritoryCode>ZZ"), true);
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "ZZ");
+          } },
+
+        { "pick an analog carrier where the carrier type holds an element", threeWorks,
+          [] (OpenEditor& open)
+          {
+              pickCode (open.widget<FormComboBox> ("Session Data Carrier"), ZARN_SESSIONDATACARRIER_AVS,
+                        "1InchAnalogAudioTape_10.5InchReel");
+          },
+          [] (OpenEditor& open)
+          {
+              auto* type = elementAt (open.document(), "DataCarrierList/DataCarrier/DataCarrierType");
+              EXPECT_EQ (type->getAllSubText(), "1InchAnalogAudioTape_10.5InchReel");
+              EXPECT_EQ (childTags (*type).joinIntoString (","), "X");
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "IsAnalogSession"), "true");
+          } },
+
+        { "type a label where the label reference holds an element",
+          juce::String (threeWorks).replace ("<Label>P-00003</Label>", "<Label><X/></Label>"),
+          [] (OpenEditor& open) { typeInto (open.widget<FormField> ("Project Label"), "Our Label"); },
+          [] (OpenEditor& open)
+          {
+              auto* label = elementAt (open.document(), "ProjectList/Project/Label");
+              EXPECT_EQ (childTags (*label).joinIntoString (","), "X");
+              EXPECT_EQ (label->getAllSubText(), "P-00008");
+              EXPECT_EQ (textAt (*open.document().getChildByName ("PartyList")->getChildElement (7), "PartyName/FullName"), "Our Label");
+          } },
+
+        { "remove a songwriter from the middle, then add one", threeWorks,
+          [] (OpenEditor& open)
+          {
+              removeSongwriter (open, 1);
+              clickOn (open.widget ("Songwriter Viewport Title"));
+          },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (songwriterNames (open), "Wes,Val,NAME");
+
+              for (int i = 0; i < 3; ++i)
+                  EXPECT_EQ (open.songwriterRow (i).getComponentID(), juce::String (i));
+
+              // The new row is the newest, on top.
+              EXPECT_LT (open.songwriterRow (2).getY(), open.songwriterRow (1).getY());
+              EXPECT_LT (open.songwriterRow (1).getY(), open.songwriterRow (0).getY());
+          } },
+
+        { "export from the third session", threeWorks,
+          [] (OpenEditor& open)
+          {
+              open.selectTab (2);
+              ASSERT_TRUE (exportRin (open).existsAsFile());
+          },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (open.tabs().getCurrentTabIndex(), 2);
+              EXPECT_EQ (shownText (open.widget ("Session Name")), "2020-03-03");
+              EXPECT_EQ (textAt (open.document(), "MusicalWorkList/MusicalWork/Title/TitleText"), "One");
+              EXPECT_EQ (textAt (*elementAt (open.document(), "MusicalWorkList")->getChildElement (2), "Title/TitleText"), "Song");
+              EXPECT_EQ (songwriterNames (open), "Wes,Uma,Val");
+          } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        OpenEditor open (c.document);
+
+        // A case whose click finds nothing to click fails alone.
+        try
+        {
+            c.perform (open);
+            pumpMessages();
+
+            c.check (open);
+        }
+        catch (const std::exception& e)
+        {
+            ADD_FAILURE() << e.what();
+        }
+
+        EXPECT_EQ (boundOutsideTheDocument (open).joinIntoString (","), "");
+    }
+}
+
+TEST (FormIntegrity, closingTheWindowKeepsWhatIsBeingTyped)
+{
+    OpenEditor open (threeWorks);
+
+    for (auto* field : { &open.widget<FormField> ("Session Venue"), &open.songwriterRow (0).nameField })
+    {
+        field->showEditor();
+        ASSERT_NE (field->getCurrentTextEditor(), nullptr);
+        field->getCurrentTextEditor()->setText ("Typed " + field->getName(), true);
+    }
+
+    open.close();
+
+    EXPECT_EQ (textAt (*sessionAt (open, 0), "VenueName"), "Typed Session Venue");
+    EXPECT_EQ (textAt (*open.document().getChildByName ("PartyList")->getChildElement (4), "PartyName/FullName"),
+               "Typed Songwriter Name");
 }
 
 namespace

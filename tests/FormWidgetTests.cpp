@@ -624,13 +624,16 @@ TEST (FormWidgetViewport, ShowsTheNewestRowOnTopAndWalksRowsInOrderOfAddition)
     EXPECT_EQ (removed, nullptr);
     EXPECT_EQ (shownOrder (list), "M,K");
 
-    // The new row's order value equals M's, so it goes below M.
+    EXPECT_EQ (componentIds (list), "K=0,M=1");
+
+    // Ids and places follow the rows' positions: a row added after a removal
+    // from the middle is still the newest, on top.
     list.addNewCell (makeRow ("N"));
-    EXPECT_EQ (shownOrder (list), "M,N,K");
-    EXPECT_EQ (componentIds (list), "K=0,M=2,N=2");
+    EXPECT_EQ (shownOrder (list), "N,M,K");
+    EXPECT_EQ (componentIds (list), "K=0,M=1,N=2");
     EXPECT_EQ (list.getCell (2)->getName(), "N");
-    EXPECT_EQ (list.getCell (1)->getBounds(), juce::Rectangle<int> (8, 8, 784, 72));
-    EXPECT_EQ (list.getCell (2)->getBounds(), juce::Rectangle<int> (8, 96, 784, 72));
+    EXPECT_EQ (list.getCell (2)->getBounds(), juce::Rectangle<int> (8, 8, 784, 72));
+    EXPECT_EQ (list.getCell (1)->getBounds(), juce::Rectangle<int> (8, 96, 784, 72));
 }
 
 TEST (FormWidgetViewport, ShowsItsScrollBarOnlyWhenTheRowsOverflow)
@@ -935,9 +938,15 @@ TEST (FormWidgetRows, ContributorRowHidesPublisherAndProButKeepsTheirPlaces)
         { &row.instrumentBox4, "Contributor Instrument 4", "INSTRUMENT", instrument },
     });
 
-    EXPECT_EQ (row.publisherField.getParentComponent(), nullptr);
-    EXPECT_EQ (row.proField.getParentComponent(), nullptr);
-    EXPECT_EQ (row.getNumChildComponents(), 11);
+    // The publisher and PRO fields are hidden children: bound and filled like
+    // the others, never shown.
+    for (auto* hidden : { &row.publisherField, &row.proField })
+    {
+        EXPECT_EQ (hidden->getParentComponent(), &row);
+        EXPECT_FALSE (hidden->isVisible());
+    }
+
+    EXPECT_EQ (row.getNumChildComponents(), 13);
     EXPECT_EQ (row.flexBox.items.size(), 12);
 
     expectRemoveButton (row.removeButton, "Remove Contributor Button", "Remove Contributor",

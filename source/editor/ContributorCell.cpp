@@ -24,12 +24,15 @@ ContributorCell::ContributorCell()
     addFlexItem (flexBox, isniField);
 
     // Bound and filled by the editor, but never shown: they only hold their
-    // places in the first column.
+    // places in the first column. Children all the same, so that whoever walks
+    // the row's widgets finds them.
     setUpWidget (publisherField, "Contributor Publisher", "PUBLISHER", "The contributor's publisher");
+    addChildComponent (publisherField);
     addFlexItem (flexBox, publisherField);
 
     setUpWidget (proField, "Contributor PRO", "P.R.O.",
                  "The Performers' Rights Organization the contributor is a part of (if applicable)");
+    addChildComponent (proField);
     addFlexItem (flexBox, proField);
 
     const std::pair<FormComboBox*, const char*> roles[] { { &roleBox1, "Contributor Role" },

@@ -66,6 +66,7 @@ namespace
             const juce::ScopedLock sl (processor.getDocumentLock());
 
             // The preparation deletes elements that widgets are bound to.
+            const auto tabShown = editor.getCurrentSessionIndex();
             editor.detachFromDocument();
 
             auto* document = processor.getDocument();
@@ -77,8 +78,9 @@ namespace
                 fileText = RinFile::createFileText (*document);
 
             // Rebound at once, so that no widget points into what the
-            // preparation deleted while the file is written and the box below is open.
-            editor.populateForm();
+            // preparation deleted while the file is written and the box below
+            // is open; the user stays on the session they were editing.
+            editor.populateForm (tabShown);
         }
 
         const auto written = asPdf ? writePDF (target, reportCopy.get())

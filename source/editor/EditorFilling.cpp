@@ -31,18 +31,6 @@ namespace
         return trimmed.equalsIgnoreCase ("true") || trimmed == "1";
     }
 
-    /** Commits the text being typed into any label below component. */
-    void commitOpenEdits (juce::Component& component)
-    {
-        for (auto* child : component.getChildren())
-        {
-            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isBeingEdited())
-                label->hideEditor (false);
-
-            commitOpenEdits (*child);
-        }
-    }
-
     /** A songwriter or contributor row's fields that show its party. */
     template <typename Row>
     std::array<FormField*, 4> partyFieldsOf (Row& row)
@@ -172,9 +160,14 @@ void TalvenorAudioProcessorEditor::showToggle (juce::ToggleButton& toggle, juce:
 }
 
 //==============================================================================
-void TalvenorAudioProcessorEditor::populateForm()
+void TalvenorAudioProcessorEditor::populateForm (int tabToShow)
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
+
+    // Bound to a document still (a refill without a replacement): what is
+    // being typed or picked goes into it first.
+    detachFromDocument();
+    boundDocument = processorRef.getDocument();
 
     auto* sessions = findOrCreateList ("SessionList");
 
@@ -190,24 +183,24 @@ void TalvenorAudioProcessorEditor::populateForm()
     populating = true;
 
     auto* project = getCurrentProject();
-    showText (projectArtist, accessTextElement (project, "ProjectArtist"));
-    showText (projectTitle, accessTextElement (project, "Title"));
+    showText (projectArtist, accessValueNode (project, "ProjectArtist"));
+    showText (projectTitle, accessValueNode (project, "Title"));
     bindLabelParty();
-    showText (projectId, accessTextElement (findOrCreateChild (project, "ProjectId"), "ProprietaryId"));
-    showText (projectComments, accessTextElement (project, "Comment"));
+    showText (projectId, accessValueNode (findOrCreateChild (project, "ProjectId"), "ProprietaryId"));
+    showText (projectComments, accessValueNode (project, "Comment"));
 
     auto* recording = getCurrentSoundRecording();
     auto* title = findOrCreateChild (recording, "Title");
-    showText (recordingTitle, accessTextElement (title, "TitleText"));
-    showText (recordingSubtitle, accessTextElement (title, "SubTitle"));
+    showText (recordingTitle, accessValueNode (title, "TitleText"));
+    showText (recordingSubtitle, accessValueNode (title, "SubTitle"));
 
-    auto* duration = accessTextElement (recording, "Duration");
+    auto* duration = accessValueNode (recording, "Duration");
     recordingDuration.populate (valueText (duration).replace ("PT", {}).replace ("H", ":").replace ("M", ":").replace ("S", {}));
     bindNode (recordingDuration, duration);
 
-    showText (recordingIsrc, accessTextElement (findOrCreateChild (recording, "SoundRecordingId"), "ISRC"));
-    showToggle (recordingContainsSamples, accessTextElement (recording, "ContainsSamples"));
-    showText (recordingComments, accessTextElement (recording, "Comment"));
+    showText (recordingIsrc, accessValueNode (findOrCreateChild (recording, "SoundRecordingId"), "ISRC"));
+    showToggle (recordingContainsSamples, accessValueNode (recording, "ContainsSamples"));
+    showText (recordingComments, accessValueNode (recording, "Comment"));
 
     auto index = 0;
 
@@ -218,7 +211,7 @@ void TalvenorAudioProcessorEditor::populateForm()
         ++index;
     }
 
-    tabBar.setCurrentTabIndex (0, false);
+    tabBar.setCurrentTabIndex (juce::isPositiveAndBelow (tabToShow, index) ? tabToShow : 0, false);
 
     populateSongwriters();
     populateSession();
@@ -227,29 +220,9 @@ void TalvenorAudioProcessorEditor::populateForm()
     populating = false;
 }
 
-void TalvenorAudioProcessorEditor::detachFromDocument()
-{
-    const juce::ScopedLock sl (processorRef.getDocumentLock());
-
-    // The edit goes into the document it was typed for, while that still exists.
-    commitOpenEdits (*this);
-
-    const PopulatingOnThenOff scope (populating);
-
-    // The songwriter rows stay, bound to nothing, for the next fill to bind anew.
-    unbindRows (songwriterList);
-    clearForm (true);
-
-    for (auto* widget : std::initializer_list<juce::Component*> { &projectArtist, &projectTitle, &projectLabel, &projectId,
-                                                                 &projectComments, &recordingTitle, &recordingSubtitle,
-                                                                 &recordingDuration, &recordingIsrc, &recordingContainsSamples,
-                                                                 &recordingComments, &sessionDataCarrier })
-        unbindNode (*widget);
-}
-
 void TalvenorAudioProcessorEditor::bindLabelParty()
 {
-    const auto reference = valueText (accessTextElement (getCurrentProject(), "Label"));
+    const auto reference = valueText (accessValueNode (getCurrentProject(), "Label"));
     juce::XmlElement* labelParty = nullptr;
 
     if (reference.isNotEmpty())
@@ -274,13 +247,16 @@ void TalvenorAudioProcessorEditor::bindLabelParty()
     if (labelParty->getChildByName ("PartyId") == nullptr)
         appendNewProprietaryId (*labelParty->createNewChildElement ("PartyId"));
 
-    showText (projectLabel, accessTextElement (findOrCreateChild (labelParty, "PartyName"), "FullName"));
+    showText (projectLabel, accessValueNode (findOrCreateChild (labelParty, "PartyName"), "FullName"));
 }
 
 //==============================================================================
 void TalvenorAudioProcessorEditor::clearForm (bool clearTabs)
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
+
+    releaseSessionPart();
+
     const PopulatingOnThenOff scope (populating);
 
     contributorList.clearCells();
@@ -293,33 +269,18 @@ void TalvenorAudioProcessorEditor::clearForm (bool clearTabs)
 void TalvenorAudioProcessorEditor::clearSessionWidgets()
 {
     for (auto* field : { &sessionDate, &sessionVenue, &sessionLocation })
-    {
-        unbindNode (*field);
         field->clear();
-    }
 
     for (auto* box : { &sessionBitDepth, &sessionSampleRate, &sessionType })
-    {
-        unbindNode (*box);
         box->clear();
-    }
 
-    unbindNode (sessionRoom);
     sessionRoom.clear();
 
     for (auto* box : { &sessionCountry, &sessionFrameRate })
-    {
-        unbindNode (*box);
         box->clear();
-    }
 
-    unbindNode (sessionDropFrame);
     sessionDropFrame.setToggleState (false, juce::dontSendNotification);
-
-    unbindNode (sessionComments);
     sessionComments.clear();
-
-    sessionShown = nullptr;
 }
 
 void TalvenorAudioProcessorEditor::populateSession()
@@ -332,23 +293,23 @@ void TalvenorAudioProcessorEditor::populateSession()
     if (session == nullptr)
         return;
 
-    showText (sessionType, accessTextElement (session, "SessionType"));
+    showText (sessionType, accessValueNode (session, "SessionType"));
 
-    auto* date = accessTextElement (session, "StartDateTime");
+    auto* date = accessValueNode (session, "StartDateTime");
     sessionDate.populate (dateOnly (valueText (date)));
     bindNode (sessionDate, date);
     sessionDate.validateInput();
 
-    showText (sessionVenue, accessTextElement (session, "VenueName"));
-    showText (sessionLocation, accessTextElement (session, "VenueAddress"));
-    showCode (sessionCountry, accessTextElement (session, "TerritoryCode"), ZARN_COUNTRY_AVS);
-    showText (sessionRoom, accessTextElement (session, "VenueRoom"));
-    showWithUnit (sessionBitDepth, accessTextElement (session, "BitDepth"), "-bit");
-    showWithUnit (sessionSampleRate, accessTextElement (session, "SamplingRate"), "kHz");
+    showText (sessionVenue, accessValueNode (session, "VenueName"));
+    showText (sessionLocation, accessValueNode (session, "VenueAddress"));
+    showCode (sessionCountry, accessValueNode (session, "TerritoryCode"), ZARN_COUNTRY_AVS);
+    showText (sessionRoom, accessValueNode (session, "VenueRoom"));
+    showWithUnit (sessionBitDepth, accessValueNode (session, "BitDepth"), "-bit");
+    showWithUnit (sessionSampleRate, accessValueNode (session, "SamplingRate"), "kHz");
 
     auto* timecode = findOrCreateChild (session, "Timecode");
-    showWithUnit (sessionFrameRate, accessTextElement (timecode, "FrameRate"), "fps");
-    showToggle (sessionDropFrame, accessTextElement (timecode, "IsDropFrame"));
+    showWithUnit (sessionFrameRate, accessValueNode (timecode, "FrameRate"), "fps");
+    showToggle (sessionDropFrame, accessValueNode (timecode, "IsDropFrame"));
 
     juce::XmlElement* carrier = nullptr;
 
@@ -363,7 +324,7 @@ void TalvenorAudioProcessorEditor::populateSession()
 
     if (carrier != nullptr)
     {
-        showCode (sessionDataCarrier, accessTextElement (carrier, "DataCarrierType"), ZARN_SESSIONDATACARRIER_AVS);
+        showCode (sessionDataCarrier, accessValueNode (carrier, "DataCarrierType"), ZARN_SESSIONDATACARRIER_AVS);
     }
     else
     {
@@ -371,7 +332,7 @@ void TalvenorAudioProcessorEditor::populateSession()
         unbindNode (sessionDataCarrier);
     }
 
-    showText (sessionComments, accessTextElement (session, "Comment"));
+    showText (sessionComments, accessValueNode (session, "Comment"));
 
     populateContributors();
     sessionShown = session;
@@ -387,6 +348,8 @@ void TalvenorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 
     // The contributor rows stay: populateSession binds them to the newly shown
     // session's references, which costs far less than building them again.
+    releaseSessionPart();
+
     {
         const PopulatingOnThenOff scope (populating);
         clearSessionWidgets();
@@ -429,10 +392,10 @@ void TalvenorAudioProcessorEditor::bindPartyFields (juce::XmlElement& party, For
                               companyNameTag ("CompanyName"), societyTag ("AuthorsSociety"), partyNameTag ("PartyName"),
                               fullNameTag ("FullName"), isOrganizationTag ("IsOrganization");
 
-    showText (isni, accessTextElement (findOrCreateChild (&party, partyIdTag), isniTag));
-    showText (publisher, accessTextElement (findOrCreateChild (&party, publisherTag), companyNameTag));
-    showText (pro, accessTextElement (findOrCreateChild (&party, societyTag), companyNameTag));
-    showText (name, accessTextElement (findOrCreateChild (&party, partyNameTag), fullNameTag));
+    showText (isni, accessValueNode (findOrCreateChild (&party, partyIdTag), isniTag));
+    showText (publisher, accessValueNode (findOrCreateChild (&party, publisherTag), companyNameTag));
+    showText (pro, accessValueNode (findOrCreateChild (&party, societyTag), companyNameTag));
+    showText (name, accessValueNode (findOrCreateChild (&party, partyNameTag), fullNameTag));
 
     auto* isOrganization = findOrCreateChild (&party, isOrganizationTag);
     party.removeChildElement (isOrganization, false);
@@ -446,19 +409,6 @@ void TalvenorAudioProcessorEditor::showRows (FormViewport& list, const Rows& row
 {
     {
         const FormViewport::ScopedBatch batch (list);
-
-        // After a row was taken out of the middle the rows' places (order
-        // values, ids) no longer follow their indexes, and rows added behind
-        // them would not sit where a fill from scratch puts them.
-        for (int i = 0; i < list.getNumCells(); ++i)
-        {
-            if (list.getCell (i)->getComponentID() != juce::String (i))
-            {
-                list.clearCells();
-                break;
-            }
-        }
-
         auto shown = 0;
 
         for (const auto& nodes : rows)
@@ -521,29 +471,8 @@ void TalvenorAudioProcessorEditor::populateSongwriters()
 void TalvenorAudioProcessorEditor::bindRow (SongwriterCell& row, juce::XmlElement& party, juce::XmlElement& reference)
 {
     bindRowToParty (row, party, reference);
-
-    // A pick still on its way would be written into the new node.
-    row.roleBox.cancelPendingChange();
-    showCode (row.roleBox, accessTextElement (&reference, "Role"), ZARN_SONGWRITERROLE_AVS);
+    showCode (row.roleBox, accessValueNode (&reference, "Role"), ZARN_SONGWRITERROLE_AVS);
     bindTable (row.roleBox, ZARN_SONGWRITERROLE_AVS);
-}
-
-void TalvenorAudioProcessorEditor::unbindRows (FormViewport& list)
-{
-    for (int i = 0; i < list.getNumCells(); ++i)
-    {
-        auto& row = *list.getCell (i);
-        unbindNode (row);
-        bindContributorReference (row, nullptr);
-
-        for (auto* child : row.getChildren())
-        {
-            unbindNode (*child);
-
-            if (auto* box = dynamic_cast<FormComboBox*> (child))
-                box->cancelPendingChange();
-        }
-    }
 }
 
 void TalvenorAudioProcessorEditor::listenToRow (SongwriterCell& row)
@@ -587,19 +516,20 @@ void TalvenorAudioProcessorEditor::bindRow (ContributorCell& row, juce::XmlEleme
     FormComboBox* roleBoxes[] = { &row.roleBox1, &row.roleBox2, &row.roleBox3, &row.roleBox4 };
     FormComboBox* const instrumentBoxes[4] = { &row.instrumentBox1, &row.instrumentBox2, &row.instrumentBox3, &row.instrumentBox4 };
 
-    // A pick still on its way would be written into the new nodes.
-    for (auto* box : roleBoxes)
-        box->cancelPendingChange();
-
-    for (auto* box : instrumentBoxes)
-        box->cancelPendingChange();
-
-    // Every shown reference holds at least four roles; missing ones are added
-    // right behind the roles that exist.
+    // Every shown reference holds at least four roles, and roles come before
+    // instruments: a missing one goes right behind the last role there is, or
+    // before the first instrument when there is none.
     juce::XmlElement* role = reference.getChildByName ("Role");
 
     if (role == nullptr)
-        role = reference.createNewChildElement ("Role");
+    {
+        role = new juce::XmlElement ("Role");
+
+        if (auto* instrument = reference.getChildByName ("InstrumentType"))
+            reference.insertChildElement (role, indexOfChild (reference, *instrument));
+        else
+            reference.addChildElement (role);
+    }
 
     juce::StringArray roleTexts;
 
@@ -612,7 +542,7 @@ void TalvenorAudioProcessorEditor::bindRow (ContributorCell& row, juce::XmlEleme
             if (next == nullptr)
             {
                 next = new juce::XmlElement ("Role");
-                reference.insertChildElement (next, n + 1);
+                insertChildAfter (reference, next, *role);
             }
 
             role = next;
@@ -681,20 +611,10 @@ void TalvenorAudioProcessorEditor::bindInstruments (juce::XmlElement& reference,
         {
             auto* added = new juce::XmlElement ("InstrumentType");
 
-            auto index = 0;
-
-            for (auto* child : reference.getChildIterator())
-            {
-                ++index;
-
-                if (child == stored.getLast())
-                    break;
-            }
-
             if (stored.isEmpty())
                 reference.addChildElement (added);
             else
-                reference.insertChildElement (added, index);
+                insertChildAfter (reference, added, *stored.getLast());
 
             stored.add (added);
             taken.add (true);

@@ -17,12 +17,12 @@ namespace
     }
 
     /** True when an element below parent, other than a party's own
-        PartyReference, holds exactly reference as its text. */
-    bool namesReference (const juce::XmlElement& parent, const juce::String& reference)
+        PartyReference and the subtree skipped, holds exactly reference as its text. */
+    bool namesReference (const juce::XmlElement& parent, const juce::String& reference, const juce::XmlElement* skipped)
     {
         for (auto* child : parent.getChildIterator())
         {
-            if (child->isTextElement())
+            if (child->isTextElement() || child == skipped)
                 continue;
 
             if (auto* text = child->getFirstChildElement();
@@ -30,28 +30,9 @@ namespace
                 && ! child->hasTagName ("PartyReference"))
                 return true;
 
-            if (namesReference (*child, reference))
+            if (namesReference (*child, reference, skipped))
                 return true;
         }
-
-        return false;
-    }
-
-    bool isBuiltFrom (const FormViewport& list, const juce::Component& exceptRow, const juce::XmlElement* reference)
-    {
-        for (int i = 0; i < list.getNumCells(); ++i)
-            if (auto* row = list.getCell (i); row != &exceptRow
-                && TalvenorAudioProcessorEditor::boundContributorReference (*row) == reference)
-                return true;
-
-        return false;
-    }
-
-    bool showsParty (const FormViewport& list, const juce::XmlElement* party)
-    {
-        for (int i = 0; i < list.getNumCells(); ++i)
-            if (TalvenorAudioProcessorEditor::boundNode (*list.getCell (i)) == party)
-                return true;
 
         return false;
     }
@@ -225,19 +206,19 @@ void TalvenorAudioProcessorEditor::newContributor()
 }
 
 //==============================================================================
-bool TalvenorAudioProcessorEditor::isPartyReferenced (const juce::String& reference) const
+bool TalvenorAudioProcessorEditor::isPartyReferenced (const juce::String& reference, const juce::XmlElement* skipped)
 {
-    auto* root = processorRef.getDocument();
+    auto* root = &formDocument();
 
     if (reference.isNotEmpty())
-        return namesReference (*root, reference);
+        return namesReference (*root, reference, skipped);
 
     // An empty reference names nothing, except through a contributor reference
     // that is empty too: that one still matches the party when the form is filled.
-    auto anyEmptyReferenceIn = [] (const juce::XmlElement& holder, const juce::String& tag)
+    auto anyEmptyReferenceIn = [skipped] (const juce::XmlElement& holder, const juce::String& tag)
     {
         for (auto* contributor : holder.getChildWithTagNameIterator ("ContributorReference"))
-            if (readChildText (*contributor, tag).isEmpty())
+            if (contributor != skipped && readChildText (*contributor, tag).isEmpty())
                 return true;
 
         return false;
@@ -256,21 +237,9 @@ bool TalvenorAudioProcessorEditor::isPartyReferenced (const juce::String& refere
     return false;
 }
 
-bool TalvenorAudioProcessorEditor::isPartyStillNeeded (const juce::XmlElement& party) const
+bool TalvenorAudioProcessorEditor::isPartyStillNeeded (const juce::XmlElement& party, const juce::XmlElement* skipped)
 {
-    if (showsParty (songwriterList, &party) || showsParty (contributorList, &party))
-        return true;
-
-    const auto reference = readChildText (party, "PartyReference");
-
-    // With another party of the same reference, whatever names the reference
-    // still finds a party.
-    if (auto* parties = processorRef.getDocument()->getChildByName ("PartyList"))
-        for (auto* other : parties->getChildWithTagNameIterator ("Party"))
-            if (other != &party && readChildText (*other, "PartyReference") == reference)
-                return false;
-
-    return isPartyReferenced (reference);
+    return ! findBoundTo (party).isEmpty() || isPartyReferenced (readChildText (party, "PartyReference"), skipped);
 }
 
 void TalvenorAudioProcessorEditor::removeRow (FormViewport& list, juce::Component& row, juce::XmlElement& owner)
@@ -279,16 +248,28 @@ void TalvenorAudioProcessorEditor::removeRow (FormViewport& list, juce::Componen
     auto* party = boundNode (row);
     auto* reference = boundContributorReference (row);
 
-    // The row's own reference goes, not the first that names its party; one
-    // that another row was built from too stays, as that row is bound into it.
-    if (reference != nullptr && owner.containsChildElement (reference)
-        && ! isBuiltFrom (songwriterList, row, reference) && ! isBuiltFrom (contributorList, row, reference))
-        owner.removeChildElement (reference, true);
-
+    // The row goes first: nothing of it counts as still using what it showed.
     list.removeCell (&row);
 
-    if (party != nullptr && parties->containsChildElement (party) && ! isPartyStillNeeded (*party))
-        parties->removeChildElement (party, true);
+    // The row's own reference goes, not the first that names its party; one
+    // that another row was built from too stays, as that row is bound into it.
+    if (reference != nullptr && owner.containsChildElement (reference) && findBoundTo (*reference).isEmpty())
+    {
+        deleteNode (owner, *reference);
+        reference = nullptr;
+    }
+
+    // The party stays while anything else uses it: a widget bound into it (the
+    // label field, a songwriter row), or another reference naming it.
+    if (party != nullptr && parties->containsChildElement (party) && ! isPartyStillNeeded (*party, reference))
+        deleteNode (*parties, *party);
+}
+
+bool TalvenorAudioProcessorEditor::rowStillShows (const juce::Component& row, const juce::XmlElement* party,
+                                                  const juce::XmlElement* reference, int generation) const
+{
+    return generation == bindingGeneration && party != nullptr
+        && boundNode (row) == party && boundContributorReference (row) == reference;
 }
 
 void TalvenorAudioProcessorEditor::removeSongwriter (SongwriterCell* row)
@@ -298,20 +279,21 @@ void TalvenorAudioProcessorEditor::removeSongwriter (SongwriterCell* row)
 
     juce::Component::SafePointer<TalvenorAudioProcessorEditor> safeThis (this);
     juce::Component::SafePointer<SongwriterCell> safeRow (row);
+    const auto generation = bindingGeneration;
+    auto* party = boundNode (*row);
+    auto* reference = boundContributorReference (*row);
 
     if (! prompts->confirm ("Remove Songwriter", "Are you sure you want to remove this songwriter from the project?"))
         return;
 
-    // The box ran a modal loop: the window, the row or the document may be gone.
-    if (safeThis == nullptr || safeRow == nullptr)
+    // The box ran a modal loop: the window, the row or the document may be
+    // gone, or the row bound to another songwriter.
+    if (safeThis == nullptr || safeRow == nullptr || ! rowStillShows (*row, party, reference, generation))
         return;
 
     const juce::ScopedLock sl (processorRef.getDocumentLock());
 
-    auto* parties = findOrCreateList ("PartyList");
-    auto* party = boundNode (*row);
-
-    if (party == nullptr || ! parties->containsChildElement (party))
+    if (! findOrCreateList ("PartyList")->containsChildElement (party))
         return;
 
     removeRow (songwriterList, *row, *getCurrentMusicalWork());
@@ -324,26 +306,25 @@ void TalvenorAudioProcessorEditor::removeContributor (ContributorCell* row)
 
     juce::Component::SafePointer<TalvenorAudioProcessorEditor> safeThis (this);
     juce::Component::SafePointer<ContributorCell> safeRow (row);
-    auto* sessionAsked = getCurrentSession();
+    const auto generation = bindingGeneration;
+    auto* party = boundNode (*row);
+    auto* reference = boundContributorReference (*row);
+    auto* sessionAsked = sessionShown;
 
     if (! prompts->confirm ("Remove Contributor", "Are you sure you want to remove this contributor from the session?"))
         return;
 
-    if (safeThis == nullptr || safeRow == nullptr)
+    if (safeThis == nullptr || safeRow == nullptr || ! rowStillShows (*row, party, reference, generation)
+        || sessionShown != sessionAsked || sessionShown == nullptr)
         return;
 
     const juce::ScopedLock sl (processorRef.getDocumentLock());
 
-    auto* parties = findOrCreateList ("PartyList");
-    auto* party = boundNode (*row);
-    auto* session = getCurrentSession();
-
-    if (party == nullptr || ! parties->containsChildElement (party)
-        || session == nullptr || session != sessionAsked
-        || ! findOrCreateList ("SessionList")->containsChildElement (session))
+    if (! findOrCreateList ("PartyList")->containsChildElement (party)
+        || ! findOrCreateList ("SessionList")->containsChildElement (sessionShown))
         return;
 
-    removeRow (contributorList, *row, *session);
+    removeRow (contributorList, *row, *sessionShown);
 }
 
 void TalvenorAudioProcessorEditor::removeSession()
@@ -352,12 +333,13 @@ void TalvenorAudioProcessorEditor::removeSession()
         return;
 
     juce::Component::SafePointer<TalvenorAudioProcessorEditor> safeThis (this);
+    const auto generation = bindingGeneration;
     auto* session = getCurrentSession();
 
     if (! prompts->confirm ("Remove Session", "Are you sure you want to remove this session from the project?"))
         return;
 
-    if (safeThis == nullptr)
+    if (safeThis == nullptr || generation != bindingGeneration)
         return;
 
     const juce::ScopedLock sl (processorRef.getDocumentLock());
@@ -370,7 +352,8 @@ void TalvenorAudioProcessorEditor::removeSession()
         || ! sessions->containsChildElement (session))
         return;
 
-    // No widget may stay bound into the session or the parties about to go.
+    // The contributor rows go with the session: nothing of them counts as
+    // still using a party below.
     clearForm (false);
 
     const auto reference = readChildText (*session, "SessionReference");
@@ -380,7 +363,7 @@ void TalvenorAudioProcessorEditor::removeSession()
     {
         if (valueText (accessTextChild (sessionReference)) == reference)
         {
-            recording->removeChildElement (sessionReference, true);
+            deleteNode (*recording, *sessionReference);
             break;
         }
     }
@@ -388,28 +371,19 @@ void TalvenorAudioProcessorEditor::removeSession()
     juce::StringArray contributorReferences;
 
     for (auto* contributor : session->getChildWithTagNameIterator ("ContributorReference"))
-        contributorReferences.add (readChildText (*contributor, "SessionContributorReference"));
+        contributorReferences.addIfNotAlreadyThere (readChildText (*contributor, "SessionContributorReference"));
 
-    sessions->removeChildElement (session, true);
+    deleteNode (*sessions, *session);
 
-    // A party that anything else in the document still names stays.
-    for (auto& partyReference : contributorReferences)
-    {
-        if (isPartyReferenced (partyReference))
-            continue;
+    // Every party the session named goes, unless something else still uses it.
+    juce::Array<juce::XmlElement*> unused;
 
-        for (auto* party : parties->getChildWithTagNameIterator ("Party"))
-        {
-            if (readChildText (*party, "PartyReference") == partyReference)
-            {
-                if (showsParty (songwriterList, party))
-                    break;
+    for (auto* party : parties->getChildWithTagNameIterator ("Party"))
+        if (contributorReferences.contains (readChildText (*party, "PartyReference")) && ! isPartyStillNeeded (*party, nullptr))
+            unused.add (party);
 
-                parties->removeChildElement (party, true);
-                break;
-            }
-        }
-    }
+    for (auto* party : unused)
+        deleteNode (*parties, *party);
 
     tabBar.removeTab (tabIndex, false);
     tabBar.setCurrentTabIndex (tabIndex == 0 ? 0 : tabIndex - 1, true);

@@ -6,26 +6,30 @@
 #include "SongwriterCell.h"
 
 //==============================================================================
-void TalvenorAudioProcessorEditor::writeBoundValue (juce::Component& component, const juce::String& value)
+bool TalvenorAudioProcessorEditor::writeBoundValue (juce::Component& component, const juce::String& value)
 {
     if (populating)
-        return;
+        return false;
 
     auto* node = boundNode (component);
 
     if (node == nullptr && value.isEmpty())
-        return;
+        return false;
 
     // An invalid text stays on screen, red; the document keeps its old value.
     if (auto* field = dynamic_cast<FormField*> (&component))
         if (! field->validateInput())
-            return;
+            return false;
 
     if (node == nullptr)
         node = createNodeFor (component);
 
-    if (node != nullptr && node->isTextElement())
-        node->setText (value);
+    // Every node the form binds is text (see accessValueNode).
+    if (node == nullptr || ! node->isTextElement())
+        return false;
+
+    node->setText (value);
+    return true;
 }
 
 juce::XmlElement* TalvenorAudioProcessorEditor::createNodeFor (juce::Component& component)
@@ -35,11 +39,7 @@ juce::XmlElement* TalvenorAudioProcessorEditor::createNodeFor (juce::Component& 
         // The project names no party as its label (or none at all): the label
         // party is made as a new document has it, under the name the project
         // gives, or under a new reference that the project then gives.
-        auto* labelReference = accessTextElement (getCurrentProject(), "Label");
-
-        if (! labelReference->isTextElement())
-            return nullptr;
-
+        auto* labelReference = accessValueNode (getCurrentProject(), "Label");
         auto* parties = findOrCreateList ("PartyList");
         auto* party = parties->createNewChildElement ("Party");
         appendNewProprietaryId (*party->createNewChildElement ("PartyId"));
@@ -70,7 +70,7 @@ juce::XmlElement* TalvenorAudioProcessorEditor::createNodeFor (juce::Component& 
         carrier->createNewChildElement ("DataCarrierReference")
                ->addTextElement (makeNewReference (*carriers, "D-", "DataCarrierReference"));
 
-        auto* type = accessTextElement (carrier, "DataCarrierType");
+        auto* type = accessValueNode (carrier, "DataCarrierType");
         bindNode (sessionDataCarrier, type);
         return type;
     }
@@ -167,17 +167,16 @@ void TalvenorAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
     if (box == &sessionSampleRate) { writeBoundValue (*box, text.replace ("kHz", {}));  return; }
     if (box == &sessionFrameRate)  { writeBoundValue (*box, text.replace ("fps", {}));  return; }
 
-    // The data carrier is the document's, but whether it is analog belongs to
-    // the session being edited.
-    if (box == &sessionDataCarrier)
-        if (auto* session = getCurrentSession())
-            if (auto* flag = accessTextElement (session, "IsAnalogSession"); flag->isTextElement())
-                flag->setText (text.contains ("Analog") ? "true" : "false");
-
     if (auto* table = boundTable (*box))
     {
         const auto row = box->getSelectedItemIndex() - 1;
-        writeBoundValue (*box, juce::isPositiveAndBelow (row, table->size()) ? (*table)[row] : juce::String());
+        const auto written = writeBoundValue (*box, juce::isPositiveAndBelow (row, table->size()) ? (*table)[row] : juce::String());
+
+        // The data carrier is the document's, but whether it is analog belongs
+        // to the session shown, and follows only a carrier that was stored.
+        if (box == &sessionDataCarrier && written && sessionShown != nullptr)
+            accessValueNode (sessionShown, "IsAnalogSession")->setText (text.contains ("Analog") ? "true" : "false");
+
         return;
     }
 

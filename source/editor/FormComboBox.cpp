@@ -76,6 +76,11 @@ void FormComboBox::cancelPendingChange()
     ((juce::AsyncUpdater&) *this).cancelPendingUpdate();
 }
 
+void FormComboBox::deliverPendingChange()
+{
+    ((juce::AsyncUpdater&) *this).handleUpdateNowIfNeeded();
+}
+
 //==============================================================================
 void FormComboBox::paintOverChildren (juce::Graphics& g)
 {

@@ -43,6 +43,10 @@ public:
         for a box about to show another node's value. */
     void cancelPendingChange();
 
+    /** Hands a change notification that is still on its way to the listeners
+        now: for a box whose node is about to go or be replaced. */
+    void deliverPendingChange();
+
     //==============================================================================
     /** @internal */
     void paintOverChildren (juce::Graphics&) override;

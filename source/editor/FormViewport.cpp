@@ -46,6 +46,7 @@ void FormViewport::addNewCell (juce::Component* cell)
     cells.add (cell);
 
     // The newest row gets the lowest order value, so the column shows it first.
+    // Each item sits at its row's index, as removeCell relies on.
     flexBox.items.add (juce::FlexItem ((float) cell->getWidth(), (float) cell->getHeight(), *cell)
                            .withMargin ((float) cellMargin)
                            .withOrder (-cells.size()));
@@ -60,15 +61,19 @@ int FormViewport::getNumCells() const noexcept
 
 void FormViewport::removeCell (juce::Component* cell)
 {
-    if (cell != nullptr && cells.contains (cell))
+    if (const auto index = cells.indexOf (cell); index >= 0)
     {
         content.removeChildComponent (cell);
+        flexBox.items.remove (index);
+        cells.remove (index, true);
 
-        for (int i = flexBox.items.size(); --i >= 0;)
-            if (flexBox.items.getReference (i).associatedComponent == cell)
-                flexBox.items.remove (i);
-
-        cells.removeObject (cell, true);
+        // A row's id and place come from its position: the rows after the
+        // removed one move up by one.
+        for (auto i = index; i < cells.size(); ++i)
+        {
+            cells[i]->setComponentID (juce::String (i));
+            flexBox.items.getReference (i).order = -(i + 1);
+        }
     }
 
     cellsChanged();

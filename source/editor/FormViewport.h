@@ -7,7 +7,8 @@
     A vertically scrolling list that owns its rows and shows the newest on top.
 
     Rows keep the size they had when they were added. getCell() walks them in
-    order of addition, oldest first, whatever their order on screen.
+    order of addition, oldest first, whatever their order on screen. A row's
+    component id is its index.
 
     Every change lays the whole list out again; a ScopedBatch holds that back
     until its end, so that filling a list with n rows costs one layout, not n.

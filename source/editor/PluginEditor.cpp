@@ -48,6 +48,7 @@ TalvenorAudioProcessorEditor::TalvenorAudioProcessorEditor (TalvenorAudioProcess
     setLookAndFeel (&processorRef.getTheme());
 
     const juce::ScopedLock sl (processorRef.getDocumentLock());
+    boundDocument = processorRef.getDocument();
 
     auto setUpField = [this] (FormField& field, const juce::String& name, int width,
                               const juce::String& placeholder, const juce::String& tooltip, juce::FlexBox* box)
@@ -255,6 +256,12 @@ TalvenorAudioProcessorEditor::TalvenorAudioProcessorEditor (TalvenorAudioProcess
 
 TalvenorAudioProcessorEditor::~TalvenorAudioProcessorEditor()
 {
+    // Closing the window keeps what was being typed or picked.
+    {
+        const juce::ScopedLock sl (processorRef.getDocumentLock());
+        commitPendingInput (findBound ({ this }, nullptr));
+    }
+
     setLookAndFeel (nullptr);
 }
 
@@ -323,9 +330,16 @@ void TalvenorAudioProcessorEditor::resized()
 }
 
 //==============================================================================
+juce::XmlElement& TalvenorAudioProcessorEditor::formDocument()
+{
+    // Only a fill binds the form; nothing reads or writes while it is detached.
+    jassert (boundDocument != nullptr);
+    return boundDocument != nullptr ? *boundDocument : *processorRef.getDocument();
+}
+
 juce::XmlElement* TalvenorAudioProcessorEditor::findOrCreateList (const juce::String& tag)
 {
-    return findOrCreateChild (processorRef.getDocument(), tag);
+    return findOrCreateChild (&formDocument(), tag);
 }
 
 juce::XmlElement* TalvenorAudioProcessorEditor::getCurrentProject()
@@ -340,6 +354,9 @@ juce::XmlElement* TalvenorAudioProcessorEditor::getCurrentSoundRecording()
 
 juce::XmlElement* TalvenorAudioProcessorEditor::getCurrentMusicalWork()
 {
+    if (auto* work = findCurrentMusicalWork (formDocument()))
+        return work;
+
     return findOrCreateChild (findOrCreateList ("MusicalWorkList"), "MusicalWork");
 }
 
@@ -347,62 +364,6 @@ juce::XmlElement* TalvenorAudioProcessorEditor::getCurrentSession() const
 {
     if (auto* button = tabBar.getTabButton (tabBar.getCurrentTabIndex()))
         return boundNode (*button);
-
-    return nullptr;
-}
-
-//==============================================================================
-void TalvenorAudioProcessorEditor::bindNode (juce::Component& component, juce::XmlElement* node)
-{
-    if (node == nullptr)
-        unbindNode (component);
-    else
-        component.getProperties().set (XML_REF, (juce::int64) (juce::pointer_sized_int) node);
-}
-
-void TalvenorAudioProcessorEditor::unbindNode (juce::Component& component)
-{
-    component.getProperties().remove (XML_REF);
-}
-
-juce::XmlElement* TalvenorAudioProcessorEditor::boundNode (const juce::Component& component)
-{
-    if (const auto* value = component.getProperties().getVarPointer (XML_REF))
-        return reinterpret_cast<juce::XmlElement*> ((juce::pointer_sized_int) (juce::int64) *value);
-
-    return nullptr;
-}
-
-void TalvenorAudioProcessorEditor::bindTable (juce::Component& component, const juce::StringArray& table)
-{
-    component.getProperties().set (AVS_REF, (juce::int64) (juce::pointer_sized_int) &table);
-}
-
-const juce::StringArray* TalvenorAudioProcessorEditor::boundTable (const juce::Component& component)
-{
-    if (const auto* value = component.getProperties().getVarPointer (AVS_REF))
-        return reinterpret_cast<const juce::StringArray*> ((juce::pointer_sized_int) (juce::int64) *value);
-
-    return nullptr;
-}
-
-namespace
-{
-    const juce::Identifier contributorReferenceProperty { "ContributorReference" };
-}
-
-void TalvenorAudioProcessorEditor::bindContributorReference (juce::Component& row, juce::XmlElement* reference)
-{
-    if (reference == nullptr)
-        row.getProperties().remove (contributorReferenceProperty);
-    else
-        row.getProperties().set (contributorReferenceProperty, (juce::int64) (juce::pointer_sized_int) reference);
-}
-
-juce::XmlElement* TalvenorAudioProcessorEditor::boundContributorReference (const juce::Component& row)
-{
-    if (const auto* value = row.getProperties().getVarPointer (contributorReferenceProperty))
-        return reinterpret_cast<juce::XmlElement*> ((juce::pointer_sized_int) (juce::int64) *value);
 
     return nullptr;
 }

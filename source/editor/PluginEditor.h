@@ -17,7 +17,10 @@ class ContributorCell;
     straight into that node; the editor keeps no model of its own.
 
     Every entry point that reads or changes the document holds the processor's
-    document lock while it works, and never across a modal loop. */
+    document lock while it works, and never across a modal loop.
+
+    Nodes of the document are deleted in one place, deleteNode, which first
+    lets go of every widget, row and tab bound to the node or below it. */
 class TalvenorAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                            public juce::Label::Listener,
                                            public juce::ComboBox::Listener,
@@ -49,16 +52,20 @@ public:
 
     //==============================================================================
     /** Fills and binds every widget anew from the processor's current
-        document. Songwriter rows already in the list are kept and bound to
-        the new values; only the difference is built or deleted. */
-    void populateForm();
+        document, showing the session of the given tab (the first when there
+        is no such tab). Songwriter rows already in the list are kept and bound
+        to the new values; only the difference is built or deleted. */
+    void populateForm (int tabToShow = 0);
 
-    /** Commits an edit in progress into the current document, then unbinds
-        every widget, row and tab from it, so that nothing points into it any
-        more. The processor calls it right before it replaces the document (and
-        the export before it prepares the document); populateForm binds
-        everything again. */
+    /** Writes what is being typed or picked into the document the form is
+        bound to, then lets go of every widget, row and tab bound into it, so
+        that nothing points into it any more. The processor calls it right
+        before it replaces the document (and the export before it prepares the
+        document); populateForm binds everything again. */
     void detachFromDocument();
+
+    /** The index of the session tab being shown. */
+    int getCurrentSessionIndex() const noexcept                { return tabBar.getCurrentTabIndex(); }
 
     /** Empties and unbinds the session widgets and the contributor rows; with
         clearTabs also removes every session tab. */
@@ -76,7 +83,10 @@ public:
     void newSongwriter();
     void newContributor();
 
-    /** Each asks for confirmation first; the row must belong to this editor. */
+    /** Each asks for confirmation first, and does nothing when the form no
+        longer shows what it asked about once the answer comes (the row or
+        session gone or bound elsewhere, another document restored meanwhile).
+        The row must belong to this editor. */
     void removeSession();
     void removeSongwriter (SongwriterCell* row);
     void removeContributor (ContributorCell* row);
@@ -90,7 +100,9 @@ public:
     UserPrompts& getUserPrompts() noexcept                   { return *prompts; }
 
     //==============================================================================
-    /** Binding of a widget (or row, or tab button) to a node of the document. */
+    /** Binding of a widget (or row, or tab button) to a node of the document.
+        A combo box bound anew or unbound drops a change still on its way to
+        its listeners, which would otherwise be written into the new node. */
     static void bindNode (juce::Component& component, juce::XmlElement* node);
     static void unbindNode (juce::Component& component);
     static juce::XmlElement* boundNode (const juce::Component& component);
@@ -108,10 +120,44 @@ private:
     /** The Session bound to the current tab, or null when there is no tab. */
     juce::XmlElement* getCurrentSession() const;
 
+    /** The document the form is bound to: the processor's, except between a
+        restore on another thread and the refill that follows it, when it is
+        the replaced one until then. Everything the form reads, adds and
+        removes goes there, never half into each. */
+    juce::XmlElement& formDocument();
+
     /** The root's first child tagged tag, appended when missing. */
     juce::XmlElement* findOrCreateList (const juce::String& tag);
 
-    void writeBoundValue (juce::Component& component, const juce::String& value);
+    /** Writes value into the component's node under the write rule; true
+        when it was written. */
+    bool writeBoundValue (juce::Component& component, const juce::String& value);
+
+    //==============================================================================
+    /** The components below the roots (roots included) that carry a binding
+        (a node, or a row's ContributorReference) passing isWanted; every
+        component, bound or not, when isWanted is null. */
+    static juce::Array<juce::Component*> findBound (std::initializer_list<juce::Component*> roots,
+                                                   const std::function<bool (const juce::XmlElement&)>& isWanted);
+
+    /** Every widget, row and tab of the form bound to node or to anything below it. */
+    juce::Array<juce::Component*> findBoundTo (const juce::XmlElement& node);
+
+    /** Writes what is being typed or picked in each component into the node it
+        is bound to, while every node is still bound: a role picked also empties
+        the instrument of its number. Nothing while filling. */
+    void commitPendingInput (const juce::Array<juce::Component*>& components);
+
+    /** commitPendingInput, then lets go of every binding of the components. */
+    void release (const juce::Array<juce::Component*>& components);
+
+    /** The one way the form deletes a node of the document: everything bound
+        to it or below it is released first. */
+    void deleteNode (juce::XmlElement& parent, juce::XmlElement& node);
+
+    /** Releases the session widgets and the contributor rows, which stay; a
+        carrier pick on its way is written first, for the session shown. */
+    void releaseSessionPart();
 
     /** The node that an unbound "Project Label" or "Session Data Carrier" writes
         to, made (a label party, a data carrier) and bound on its first value;
@@ -147,31 +193,34 @@ private:
     template <typename Row>
     void bindRowToParty (Row& row, juce::XmlElement& party, juce::XmlElement& reference);
 
-    /** Lets go of every node a list's rows are bound to; the rows stay. */
-    static void unbindRows (FormViewport& list);
-
     /** The editor listens to a row's widgets once, when the row is built. */
     void listenToRow (SongwriterCell& row);
     void listenToRow (ContributorCell& row);
 
-    /** Empties and unbinds the session widgets, the rows aside. */
+    /** Empties the session widgets, released before; the rows aside. */
     void clearSessionWidgets();
     void bindInstruments (juce::XmlElement& reference, const juce::StringArray& roleTexts,
                           FormComboBox* const (&boxes)[4]);
     void bindPartyFields (juce::XmlElement& party, FormField& name, FormField& isni,
                           FormField& publisher, FormField& pro);
 
-    /** True when anything in the document still names reference: a contributor
-        reference of the work or a session, the label, a main artist... */
-    bool isPartyReferenced (const juce::String& reference) const;
+    /** True when anything in the form's document, other than the subtree
+        skipped, still names reference: a contributor reference of the work or
+        a session, the label, a main artist... */
+    bool isPartyReferenced (const juce::String& reference, const juce::XmlElement* skipped = nullptr);
 
-    /** True when a row still shows the party, or the document names it and no
-        other party carries its reference. */
-    bool isPartyStillNeeded (const juce::XmlElement& party) const;
+    /** True when a widget, row or tab is bound into the party, or anything in
+        the document but the ContributorReference skipped names its reference. */
+    bool isPartyStillNeeded (const juce::XmlElement& party, const juce::XmlElement* skipped);
 
-    /** Removes a row with the ContributorReference it was built from (unless
-        another row is built from it too), then its party unless still needed. */
+    /** Removes a row, then the ContributorReference it was built from unless
+        another row is built from it too, then its party unless still needed. */
     void removeRow (FormViewport& list, juce::Component& row, juce::XmlElement& owner);
+
+    /** True when the row is still bound to the party and reference it was
+        asked about, in the same binding of the form. */
+    bool rowStillShows (const juce::Component& row, const juce::XmlElement* party,
+                        const juce::XmlElement* reference, int generation) const;
 
     void addWidget (juce::Component& widget, const juce::String& name, int width, int height,
                     juce::FlexBox* box);
@@ -199,6 +248,13 @@ private:
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     TalvenorAudioProcessor& processorRef;
     std::unique_ptr<UserPrompts> prompts;
+
+    // The document every binding points into; null while detached.
+    juce::XmlElement* boundDocument = nullptr;
+
+    // Counts the detachments: an answer to a question asked before the form
+    // was bound anew concerns nodes it no longer shows.
+    int bindingGeneration = 0;
 
     // The Session the session widgets are bound to: a tab change that selects
     // it again (the tab bar notifies after every refill) needs no second fill.

@@ -70,8 +70,31 @@ juce::String textOf (const juce::MemoryBlock& block)
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
 }
 
+/** Empty elements that each carry the given number of attributes: 800,000 attributes
+    in all, six to seven megabytes. */
+juce::String manyAttributesText (int attributesPerElement)
+{
+    juce::MemoryOutputStream out;
+    out << "<r>";
+
+    for (int e = 800000 / attributesPerElement; --e >= 0;)
+    {
+        out << "<e";
+
+        for (int a = 0; a < attributesPerElement; ++a)
+            out << " a" << a << "=\"v\"";
+
+        out << "/>";
+    }
+
+    out << "</r>";
+    return out.toUTF8();
+}
+
 const juce::MemoryBlock& bigDocumentBlock()        { static const auto block = stateBlockOf (documentText (6, 60, 40)); return block; }
 const juce::MemoryBlock& fiveMegabyteBlock()       { static const auto block = stateBlockOf (documentText (60, 200, 400)); return block; }
+const juce::MemoryBlock& manyAttributesBlock()     { static const auto block = stateBlockOf (manyAttributesText (1000)); return block; }
+const juce::MemoryBlock& fewAttributesBlock()      { static const auto block = stateBlockOf (manyAttributesText (10)); return block; }
 
 //==============================================================================
 void getAndSetStateOfABigDocument (benchmark::State& state)
@@ -126,10 +149,47 @@ void frameworkReaderOnTheSameFiveMegabytes (benchmark::State& state)
         benchmark::DoNotOptimize (juce::XmlDocument::parse (textOf (block)));
 }
 
+/** Saving and restoring of the same amount of attributes, a thousand or ten on each element. */
+void getAndSetState (benchmark::State& state, const juce::MemoryBlock& block)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TalvenorAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        benchmark::DoNotOptimize (saved.getSize());
+    }
+
+    state.counters["bytes"] = (double) block.getSize();
+}
+
+void getAndSetStateOfAThousandAttributesPerElement (benchmark::State& state)    { getAndSetState (state, manyAttributesBlock()); }
+void getAndSetStateOfTenAttributesPerElement (benchmark::State& state)          { getAndSetState (state, fewAttributesBlock()); }
+
+void frameworkParseAndWriteOfAThousandAttributesPerElement (benchmark::State& state)
+{
+    const auto text = textOf (manyAttributesBlock());
+    const auto options = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+    for (auto _ : state)
+    {
+        const auto parsed = juce::XmlDocument::parse (text);
+        juce::MemoryOutputStream out;
+        parsed->writeTo (out, options);
+        benchmark::DoNotOptimize (out.getDataSize());
+    }
+}
+
 BENCHMARK (getAndSetStateOfABigDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkParseAndWriteOfTheSameText)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreAFiveMegabyteState)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkReaderOnTheSameFiveMegabytes)->Unit (benchmark::kMillisecond);
+BENCHMARK (getAndSetStateOfAThousandAttributesPerElement)->Unit (benchmark::kMillisecond);
+BENCHMARK (getAndSetStateOfTenAttributesPerElement)->Unit (benchmark::kMillisecond);
+BENCHMARK (frameworkParseAndWriteOfAThousandAttributesPerElement)->Unit (benchmark::kMillisecond);
 
 /** Keeps each benchmark's time per iteration for the ratios: the median when
     the run has repetitions (--benchmark_repetitions=5), the last run otherwise. */
@@ -178,6 +238,8 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     reporter.printRatio ("getAndSetStateOfABigDocument", "frameworkParseAndWriteOfTheSameText");
     reporter.printRatio ("restoreAFiveMegabyteState", "frameworkReaderOnTheSameFiveMegabytes");
+    reporter.printRatio ("getAndSetStateOfAThousandAttributesPerElement", "getAndSetStateOfTenAttributesPerElement");
+    reporter.printRatio ("getAndSetStateOfAThousandAttributesPerElement", "frameworkParseAndWriteOfAThousandAttributesPerElement");
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,13 @@
 
 #include <expat.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -458,6 +465,100 @@ namespace
     }
 
     //==============================================================================
+    juce::String describeNonFile (mode_t mode)
+    {
+        if (S_ISDIR (mode))                       return "it is a folder, not a file";
+        if (S_ISFIFO (mode))                      return "it is a pipe, not a file";
+        if (S_ISSOCK (mode))                      return "it is a socket, not a file";
+        if (S_ISCHR (mode) || S_ISBLK (mode))     return "it is a device, not a file";
+
+        return "it is not a file";
+    }
+
+    juce::String describeOpenError (int error)
+    {
+        switch (error)
+        {
+            case ENOENT:
+            case ENOTDIR:   return "the file does not exist";
+            case EACCES:
+            case EPERM:     return "permission to read the file was denied";
+            case ENXIO:     return "it is not a file";
+            default:        return "the file could not be opened (" + juce::String (std::strerror (error)) + ")";
+        }
+    }
+
+    struct ScopedDescriptor
+    {
+        explicit ScopedDescriptor (int descriptorToClose) : descriptor (descriptorToClose) {}
+        ~ScopedDescriptor()     { if (descriptor >= 0) ::close (descriptor); }
+
+        const int descriptor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedDescriptor)
+    };
+
+    /** Reads a regular file into bytes, at most one byte more than the limit.
+        The path is opened once and everything is learnt from that descriptor, so
+        what is read is what was checked even when the path is replaced meanwhile;
+        the open does not wait, so a pipe is refused rather than waited on, and a
+        device, which may never end, is refused before anything is read. Returns
+        the reason when there is nothing to parse. */
+    juce::String readRegularFile (const juce::File& file, size_t limit, juce::MemoryBlock& bytes)
+    {
+        const ScopedDescriptor opened (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const auto descriptor = opened.descriptor;
+
+        if (descriptor < 0)
+            return describeOpenError (errno);
+
+        struct stat status {};
+
+        if (::fstat (descriptor, &status) != 0)
+            return "the file could not be read";
+
+        if (! S_ISREG (status.st_mode))
+            return describeNonFile (status.st_mode);
+
+        ::fcntl (descriptor, F_SETFL, ::fcntl (descriptor, F_GETFL) & ~O_NONBLOCK);
+
+        // The size is only a first guess: a file may grow while it is read.
+        bytes.setSize (juce::jmin ((size_t) juce::jmax ((off_t) 0, status.st_size), limit) + 1);
+        size_t numRead = 0;
+
+        for (;;)
+        {
+            if (numRead == bytes.getSize())
+            {
+                if (numRead > limit)
+                    break;
+
+                bytes.setSize (juce::jmin (numRead * 2, limit + 1));
+            }
+
+            const auto result = ::read (descriptor, static_cast<char*> (bytes.getData()) + numRead, bytes.getSize() - numRead);
+
+            if (result == 0)
+                break;
+
+            if (result < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return "the file could not be read";
+            }
+
+            numRead += (size_t) result;
+        }
+
+        if (numRead > limit)
+            return tooLarge (limit);
+
+        bytes.setSize (numRead);
+        return {};
+    }
+
+    //==============================================================================
     struct LegalCharacters
     {
         constexpr LegalCharacters()
@@ -651,16 +752,10 @@ ParseResult parseText (const juce::String& text)
 
 ParseResult parseFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return { nullptr, "the file does not exist" };
-
-    if (file.getSize() > (juce::int64) maxImportBytes)
-        return { nullptr, tooLarge (maxImportBytes) };
-
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
-        return { nullptr, "the file could not be read" };
+    if (const auto error = readRegularFile (file, maxImportBytes, bytes); error.isNotEmpty())
+        return { nullptr, error };
 
     const auto* data = static_cast<const juce::uint8*> (bytes.getData());
     const auto size = bytes.getSize();

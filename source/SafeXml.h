@@ -50,7 +50,9 @@ namespace SafeXml
     /** Parses a string. */
     ParseResult parseText (const juce::String& text);
 
-    /** Reads a whole file (UTF-8, or UTF-16 with a byte-order mark) and parses it. */
+    /** Reads a whole file (UTF-8, or UTF-16 with a byte-order mark) and parses it.
+        Only a regular file of at most maxImportBytes is read: whatever else the
+        path names (a folder, a pipe, a device, a socket) is refused unread. */
     ParseResult parseFile (const juce::File& file);
 
     //==============================================================================

@@ -576,99 +576,188 @@ namespace
 
     constexpr LegalCharacters legalCharacters;
 
-    void writeReference (juce::MemoryOutputStream& out, juce::juce_wchar c)
+    /** Writes elements as the framework's writer does, apart from three things:
+        a carriage return in text is written as a character reference (written
+        raw, every reader takes it for a line end and reads a line feed);
+        characters XML cannot carry are written as U+FFFD when asked, as no
+        reader would take them back; and the single-line form stays on one
+        line, where the framework's writer fails on an element that follows
+        text. */
+    template <typename Output>
+    class Writer
     {
-        char digits[16];
-        auto* p = digits + sizeof (digits);
-        *--p = ';';
+    public:
+        Writer (Output& destination, bool replaceUnwritableCharacters)
+            : out (destination), replaceUnwritable (replaceUnwritableCharacters) {}
 
-        for (auto value = (juce::uint32) c;; value /= 10)
+        void writeSingleLine (const juce::XmlElement& element)
         {
-            *--p = (char) ('0' + value % 10);
+            if (element.isTextElement())
+                return writeEscaped (element.getText(), false);
 
-            if (value < 10)
-                break;
+            writeStartTag (element, -1, 0, nullptr);
+
+            if (element.getFirstChildElement() == nullptr)
+                return write ("/>");
+
+            out.writeByte ('>');
+
+            for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                writeSingleLine (*child);
+
+            writeEndTag (element);
         }
 
-        *--p = '#';
-        *--p = '&';
-        out.write (p, (size_t) (digits + sizeof (digits) - p));
-    }
-
-    // The framework's escaping, character for character, except for the
-    // characters XML cannot carry, which no reader would take back.
-    void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text, bool changeNewLines)
-    {
-        const auto* p = text.toRawUTF8();
-
-        for (;;)
+        /** Each element on a line of its own, indented by two spaces a level,
+            its text between its tags, its attributes continued on a new line
+            once they take more than lineWrapLength bytes. */
+        void writeIndented (const juce::XmlElement& element, int indentation, int lineWrapLength, const char* newLine)
         {
-            const auto* run = p;
+            out.writeRepeatedByte (' ', (size_t) indentation);
 
-            while (*p > 0 && legalCharacters.legal[(int) *p])
-                ++p;
+            if (element.isTextElement())
+                return writeEscaped (element.getText(), false);
 
-            if (p != run)
-                out.write (run, (size_t) (p - run));
+            writeStartTag (element, indentation, lineWrapLength, newLine);
 
-            if (*p == 0)
-                return;
+            if (element.getFirstChildElement() == nullptr)
+                return write ("/>");
 
-            auto character = juce::CharPointer_UTF8 (p);
-            const auto c = character.getAndAdvance();
-            p = character.getAddress();
+            out.writeByte ('>');
+            bool lastWasText = false;
 
-            switch (c)
+            for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
             {
-                case '&':   out.write ("&amp;", 5);  break;
-                case '"':   out.write ("&quot;", 6); break;
-                case '>':   out.write ("&gt;", 4);   break;
-                case '<':   out.write ("&lt;", 4);   break;
-                case '\n':
-                case '\r':
-                    if (! changeNewLines)
-                    {
-                        out.writeByte ((char) c);
-                        break;
-                    }
-                    [[fallthrough]];
-                default:
-                    writeReference (out, isXmlCharacter (c) ? c : (juce::juce_wchar) 0xfffd);
-                    break;
+                if (child->isTextElement())
+                {
+                    writeEscaped (child->getText(), false);
+                    lastWasText = true;
+                    continue;
+                }
+
+                if (! lastWasText)
+                    write (newLine);
+
+                writeIndented (*child, lastWasText ? 0 : indentation + 2, lineWrapLength, newLine);
+                lastWasText = false;
+            }
+
+            if (! lastWasText)
+            {
+                write (newLine);
+                out.writeRepeatedByte (' ', (size_t) indentation);
+            }
+
+            writeEndTag (element);
+        }
+
+    private:
+        void write (const char* text)               { out.write (text, std::strlen (text)); }
+        void write (const juce::String& text)       { out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
+
+        /** The tag up to its closing bracket; the attributes wrap only when a new
+            line is given. */
+        void writeStartTag (const juce::XmlElement& element, int indentation, int lineWrapLength, const char* newLine)
+        {
+            const auto& tagName = element.getTagName();
+            out.writeByte ('<');
+            write (tagName);
+
+            const auto attributeIndentation = (size_t) (indentation + tagName.length() + 1);
+            juce::int64 lineLength = 0;
+
+            for (int i = 0; i < element.getNumAttributes(); ++i)
+            {
+                if (newLine != nullptr && lineLength > lineWrapLength)
+                {
+                    write (newLine);
+                    out.writeRepeatedByte (' ', attributeIndentation);
+                    lineLength = 0;
+                }
+
+                const auto start = out.getPosition();
+                out.writeByte (' ');
+                write (element.getAttributeName (i));
+                write ("=\"");
+                writeEscaped (element.getAttributeValue (i), true);
+                out.writeByte ('"');
+                lineLength += out.getPosition() - start;
             }
         }
-    }
 
-    void writeSingleLine (juce::MemoryOutputStream& out, const juce::XmlElement& element)
-    {
-        if (element.isTextElement())
+        void writeEndTag (const juce::XmlElement& element)
         {
-            writeEscaped (out, element.getText(), false);
-            return;
+            write ("</");
+            write (element.getTagName());
+            out.writeByte ('>');
         }
 
-        out << '<' << element.getTagName();
-
-        for (int i = 0; i < element.getNumAttributes(); ++i)
+        void writeReference (juce::juce_wchar c)
         {
-            out << ' ' << element.getAttributeName (i) << "=\"";
-            writeEscaped (out, element.getAttributeValue (i), true);
-            out << '"';
+            char digits[16];
+            auto* p = digits + sizeof (digits);
+            *--p = ';';
+
+            for (auto value = (juce::uint32) c;; value /= 10)
+            {
+                *--p = (char) ('0' + value % 10);
+
+                if (value < 10)
+                    break;
+            }
+
+            *--p = '#';
+            *--p = '&';
+            out.write (p, (size_t) (digits + sizeof (digits) - p));
         }
 
-        if (element.getFirstChildElement() == nullptr)
+        // Printable ASCII is written as it is and the markup characters as
+        // entities; a line feed is written raw in text only, everything else as
+        // a reference.
+        void writeEscaped (const juce::String& text, bool inAttribute)
         {
-            out << "/>";
-            return;
+            const auto* p = text.toRawUTF8();
+
+            for (;;)
+            {
+                const auto* run = p;
+
+                while (*p > 0 && legalCharacters.legal[(int) *p])
+                    ++p;
+
+                if (p != run)
+                    out.write (run, (size_t) (p - run));
+
+                if (*p == 0)
+                    return;
+
+                auto character = juce::CharPointer_UTF8 (p);
+                const auto c = character.getAndAdvance();
+                p = character.getAddress();
+
+                switch (c)
+                {
+                    case '&':   write ("&amp;");  break;
+                    case '"':   write ("&quot;"); break;
+                    case '>':   write ("&gt;");   break;
+                    case '<':   write ("&lt;");   break;
+                    case '\n':
+                        if (! inAttribute)
+                        {
+                            out.writeByte ('\n');
+                            break;
+                        }
+                        [[fallthrough]];
+                    default:
+                        writeReference (isXmlCharacter (c) || ! replaceUnwritable ? c : (juce::juce_wchar) 0xfffd);
+                        break;
+                }
+            }
         }
 
-        out << '>';
-
-        for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-            writeSingleLine (out, *child);
-
-        out << "</" << element.getTagName() << '>';
-    }
+        Output& out;
+        const bool replaceUnwritable;
+    };
 }
 
 //==============================================================================
@@ -782,7 +871,14 @@ ParseResult parseFile (const juce::File& file)
 juce::String toSingleLineText (const juce::XmlElement& element)
 {
     juce::MemoryOutputStream out;
-    writeSingleLine (out, element);
+    Writer<juce::MemoryOutputStream> (out, true).writeSingleLine (element);
+    return out.toUTF8();
+}
+
+juce::String toIndentedText (const juce::XmlElement& element, int lineWrapLength, const char* newLine)
+{
+    juce::MemoryOutputStream out;
+    Writer<juce::MemoryOutputStream> (out, false).writeIndented (element, 0, lineWrapLength, newLine);
     return out.toUTF8();
 }
 
@@ -794,7 +890,7 @@ void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
         juce::MemoryOutputStream out (dest, false);
         out.writeInt ((int) stateBlockMagic);
         out.writeInt (0);
-        writeSingleLine (out, element);
+        Writer<juce::MemoryOutputStream> (out, true).writeSingleLine (element);
         out.writeByte (0);
     }
 

@@ -57,10 +57,19 @@ namespace SafeXml
 
     //==============================================================================
     /** The element as XML on one line, without a declaration, every character
-        outside printable ASCII written as a character reference. Characters
-        that XML cannot carry at all (control characters other than tab, line
-        feed and carriage return) are written as U+FFFD. */
+        outside printable ASCII written as a character reference, except a line
+        feed in text, which is written as it is. Characters that XML cannot
+        carry at all (control characters other than tab, line feed and carriage
+        return) are written as U+FFFD. */
     juce::String toSingleLineText (const juce::XmlElement& element);
+
+    /** The framework writer's indented text of the element, without a
+        declaration (XmlElement::toString with these line ends and wrap length),
+        except that a carriage return in text is written as a character
+        reference, so that readers, which take a raw one for a line end, read it
+        back. As in the framework's text, characters that XML cannot carry are
+        written as character references too. */
+    juce::String toIndentedText (const juce::XmlElement& element, int lineWrapLength, const char* newLine);
 
     /** The framework's binary XML block: the value 0x21324356 and the text's
         length (both 32-bit little-endian), the single-line text, one zero byte. */

@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 #include "HostileXml.h"
+#include "SafeXml.h"
 #include "XmlAccess.h"
 #include "editor/RinFile.h"
 
@@ -40,7 +41,7 @@ TEST (RinFile, WritesTheDeclarationCrCrLfAndTheIndentedDocumentAsAsciiWithCrLfLi
     root.setAttribute ("SchemaVersionId", "rin/10");
     auto* party = root.createNewChildElement ("Party");
     party->createNewChildElement ("FullName")->addTextElement (juce::CharPointer_UTF8 ("Zo\xc3\xab & \xe6\x9d\x8e"));
-    party->createNewChildElement ("Comment")->addTextElement ("one\ntwo\tthree");
+    party->createNewChildElement ("Comment")->addTextElement ("one\ntwo\tthree\r\nfour\rfive");
     root.createNewChildElement ("SessionList");
 
     const juce::String expected =
@@ -49,7 +50,7 @@ TEST (RinFile, WritesTheDeclarationCrCrLfAndTheIndentedDocumentAsAsciiWithCrLfLi
         "          SchemaVersionId=\"rin/10\">\r\n"
         "  <Party>\r\n"
         "    <FullName>Zo&#235; &amp; &#26446;</FullName>\r\n"
-        "    <Comment>one\r\ntwo&#9;three</Comment>\r\n"
+        "    <Comment>one\r\ntwo&#9;three&#13;\r\nfour&#13;five</Comment>\r\n"
         "  </Party>\r\n"
         "  <SessionList/>\r\n"
         "</rin:Root>\r\n";
@@ -60,6 +61,11 @@ TEST (RinFile, WritesTheDeclarationCrCrLfAndTheIndentedDocumentAsAsciiWithCrLfLi
     ASSERT_TRUE (RinFile::write (target, RinFile::createFileText (root)));
     EXPECT_EQ (readBytes (target), expected);
     EXPECT_EQ (target.getSize(), (juce::int64) expected.getNumBytesAsUTF8());
+
+    // Every character comes back, the carriage returns in the text included.
+    const auto imported = SafeXml::parseFile (target);
+    ASSERT_NE (imported.element, nullptr) << imported.error;
+    EXPECT_TRUE (imported.element->isEquivalentTo (&root, false));
 }
 
 TEST (RinFile, ReplacesAnExistingFileWithoutLeavingATemporaryFileAndFailsInAMissingFolder)

@@ -80,15 +80,12 @@ namespace
         return std::pair<juce::uint32, const char*> { (juce::uint32) value, q + 1 };
     }
 
-    /** Copies the text from p to end, handing each '&' to onReference (with
-        the '&', the end and the copy so far), which appends what it stands
-        for and says where the copying goes on. */
+    /** Appends the text from p to end to out, handing each '&' to onReference
+        (with the '&', the end and out), which appends what it stands for and
+        says where the copying goes on. */
     template <typename OnReference>
-    std::string rewriteReferences (const char* p, const char* end, OnReference&& onReference)
+    void rewriteReferences (const char* p, const char* end, std::string& out, OnReference&& onReference)
     {
-        std::string out;
-        out.reserve ((size_t) (end - p));
-
         while (p < end)
         {
             const auto* ampersand = std::find (p, end, '&');
@@ -98,15 +95,16 @@ namespace
             if (p < end)
                 p = onReference (p, end, out);
         }
-
-        return out;
     }
 
     /** Decodes an attribute value as it stands in a start tag that the parser
         has already found well-formed. */
     juce::String decodeAttributeValue (const char* p, const char* end)
     {
-        const auto out = rewriteReferences (p, end, [] (const char* ampersand, const char* textEnd, std::string& decoded)
+        std::string out;
+        out.reserve ((size_t) (end - p));
+
+        rewriteReferences (p, end, out, [] (const char* ampersand, const char* textEnd, std::string& decoded)
         {
             if (const auto numeric = readNumericReference (ampersand, textEnd))
             {
@@ -428,24 +426,65 @@ namespace
                 || (c >= 0x20 && c <= 0x10ffff && ! (c >= 0xd800 && c <= 0xdfff) && c != 0xfffe && c != 0xffff);
     }
 
+    /** Where the next CDATA section, comment or processing instruction from p
+        on begins and ends (both at end when there is none): references in them
+        are not references. */
+    std::pair<const char*, const char*> findNextVerbatimSection (const char* p, const char* end)
+    {
+        static constexpr std::pair<std::string_view, std::string_view> sections[] {
+            { "<![CDATA[", "]]>" }, { "<!--", "-->" }, { "<?", "?>" }
+        };
+
+        const std::string_view text (p, (size_t) (end - p));
+
+        for (auto open = text.find ('<'); open != std::string_view::npos; open = text.find ('<', open + 1))
+        {
+            for (const auto& [opening, closing] : sections)
+            {
+                if (text.compare (open, opening.size(), opening) != 0)
+                    continue;
+
+                const auto close = text.find (closing, open + opening.size());
+                return { p + open, close == std::string_view::npos ? end : p + close + closing.size() };
+            }
+        }
+
+        return { end, end };
+    }
+
     /** The text with every character reference to a character XML cannot carry
         (a control character, a surrogate, anything past U+10FFFF) written as
-        U+FFFD instead. */
+        U+FFFD instead; CDATA sections, comments and processing instructions are
+        copied as they are. */
     std::string withUnwritableReferencesReplaced (const char* p, size_t numBytes)
     {
-        return rewriteReferences (p, p + numBytes, [] (const char* ampersand, const char* end, std::string& out)
+        const auto* end = p + numBytes;
+        std::string out;
+        out.reserve (numBytes);
+
+        while (p < end)
         {
-            const auto numeric = readNumericReference (ampersand, end);
+            const auto [sectionStart, sectionEnd] = findNextVerbatimSection (p, end);
 
-            if (numeric && ! isXmlCharacter (numeric->first))
+            rewriteReferences (p, sectionStart, out, [] (const char* ampersand, const char* markupEnd, std::string& mended)
             {
-                out += "&#65533;";
-                return numeric->second;
-            }
+                const auto numeric = readNumericReference (ampersand, markupEnd);
 
-            out += '&';
-            return ampersand + 1;
-        });
+                if (numeric && ! isXmlCharacter (numeric->first))
+                {
+                    mended += "&#65533;";
+                    return numeric->second;
+                }
+
+                mended += '&';
+                return ampersand + 1;
+            });
+
+            out.append (sectionStart, sectionEnd);
+            p = sectionEnd;
+        }
+
+        return out;
     }
 
     /** Older state blocks, and files exported through the framework's writer,

@@ -274,6 +274,12 @@ TEST (SafeXml, textKeepsEveryCharacterThroughSaveAndRestoreAndTheSecondSaveIsThe
         { "line ends in CDATA",               "<r><![CDATA[a\r\nb\rc]]>d</r>",   "<r>a&#13;\nb&#13;cd</r>" },
         { "raw line ends in text",            "<r>a\r\nb\rc</r>",                "<r>a\nb\nc</r>" },
         { "line ends in an attribute",        "<r a=\"x&#13;&#10;y\r\nz\"/>",    "<r a=\"x&#13;&#10;y&#13;&#10;z\"/>" },
+
+        // References to characters XML cannot carry are mended in markup only.
+        { "a mended reference beside CDATA",  "<r><![CDATA[&#1;]]>&#1;</r>",     "<r>&amp;#1;&#65533;</r>" },
+        { "CDATA behind a comment and a processing instruction",
+          "<r a=\"&#1;\"><!-- <![CDATA[ -->&#x1F;<?p <![CDATA[?><![CDATA[&#2;]]></r>",
+          "<r a=\"&#65533;\">&#65533;&amp;#2;</r>" },
     };
 
     for (const auto& c : cases)

@@ -1,10 +1,13 @@
 // Saving and restoring the plug-in's state against the framework's own XML
 // reader and writer on the same text. Prints each ratio at the end of the run.
+// The two runs on the largest blocks take half a minute and 3 GB of memory:
+// --benchmark_filter=-Quotes leaves them out.
 #include "PluginProcessor.h"
 #include "SafeXml.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -183,6 +186,56 @@ void frameworkParseAndWriteOfAThousandAttributesPerElement (benchmark::State& st
     }
 }
 
+/** A block of "<r>", the given number of quotes and "</r>". Each quote is
+    written as "&quot;", so 2^31 - 1 bytes hold (2^31 - 8) / 6 of them and not
+    one more. */
+juce::MemoryBlock blockOfQuotes (size_t quotes)
+{
+    const auto textBytes = quotes + 7;
+    juce::MemoryBlock block (textBytes + 9, true);
+    auto* bytes = static_cast<char*> (block.getData());
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) textBytes);
+    std::memcpy (bytes, &magic, 4);
+    std::memcpy (bytes + 4, &length, 4);
+    std::memcpy (bytes + 8, "<r>", 3);
+    std::memset (bytes + 11, '"', quotes);
+    std::memcpy (bytes + 11 + quotes, "</r>", 4);
+    return block;
+}
+
+constexpr size_t quotesThatFitABlock = (SafeXml::maxStateTextBytes - 7) / 6;
+
+/** The largest document of quotes that a block holds once written: restored,
+    it is saved to a block of exactly the largest size. */
+void restoreAndSaveTheLargestDocumentOfQuotes (benchmark::State& state)
+{
+    const auto block = blockOfQuotes (quotesThatFitABlock);
+
+    for (auto _ : state)
+    {
+        const auto restored = SafeXml::readStateBlock (block.getData(), block.getSize());
+
+        if (restored.element == nullptr)
+            return state.SkipWithError (("refused: " + restored.error).toRawUTF8());
+
+        juce::MemoryBlock saved;
+
+        if (! SafeXml::writeStateBlock (*restored.element, saved) || saved.getSize() != SafeXml::maxStateTextBytes + 9)
+            return state.SkipWithError ("not saved to a block of the largest size");
+    }
+}
+
+/** One quote more: the reader refuses what the writer could not save. */
+void refuseADocumentOfQuotesTooLargeToSave (benchmark::State& state)
+{
+    const auto block = blockOfQuotes (quotesThatFitABlock + 1);
+
+    for (auto _ : state)
+        if (SafeXml::readStateBlock (block.getData(), block.getSize()).element != nullptr)
+            return state.SkipWithError ("restored a document that no block can hold once written");
+}
+
 BENCHMARK (getAndSetStateOfABigDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkParseAndWriteOfTheSameText)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreAFiveMegabyteState)->Unit (benchmark::kMillisecond);
@@ -190,6 +243,8 @@ BENCHMARK (frameworkReaderOnTheSameFiveMegabytes)->Unit (benchmark::kMillisecond
 BENCHMARK (getAndSetStateOfAThousandAttributesPerElement)->Unit (benchmark::kMillisecond);
 BENCHMARK (getAndSetStateOfTenAttributesPerElement)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkParseAndWriteOfAThousandAttributesPerElement)->Unit (benchmark::kMillisecond);
+BENCHMARK (restoreAndSaveTheLargestDocumentOfQuotes)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (refuseADocumentOfQuotesTooLargeToSave)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 /** Keeps each benchmark's time per iteration for the ratios: the median when
     the run has repetitions (--benchmark_repetitions=5), the last run otherwise. */

@@ -615,6 +615,17 @@ namespace
 
     constexpr LegalCharacters legalCharacters;
 
+    /** Counts the bytes a writer would write. */
+    struct ByteCounter
+    {
+        void write (const void*, size_t numBytes)   { total += numBytes; }
+        void writeByte (char)                        { ++total; }
+        void writeRepeatedByte (char, size_t count)  { total += count; }
+        juce::int64 getPosition() const              { return (juce::int64) total; }
+
+        size_t total = 0;
+    };
+
     /** Writes elements as the framework's writer does, apart from three things:
         a carriage return in text is written as a character reference (written
         raw, every reader takes it for a line end and reads a line feed);
@@ -797,6 +808,13 @@ namespace
         Output& out;
         const bool replaceUnwritable;
     };
+
+    size_t singleLineSize (const juce::XmlElement& element)
+    {
+        ByteCounter counter;
+        Writer<ByteCounter> (counter, true).writeSingleLine (element);
+        return counter.total;
+    }
 }
 
 //==============================================================================
@@ -921,7 +939,7 @@ juce::String toIndentedText (const juce::XmlElement& element, int lineWrapLength
     return out.toUTF8();
 }
 
-void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
+bool writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
 {
     dest.reset();
 
@@ -935,9 +953,16 @@ void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
 
     // The text goes straight into the block; its length follows once known.
     const auto textBytes = dest.getSize() - 9;
-    jassert (textBytes <= maxStateTextBytes);
+
+    if (textBytes > maxStateTextBytes)
+    {
+        dest.reset();
+        return false;
+    }
+
     const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) textBytes);
     std::memcpy (juce::addBytesToPointer (dest.getData(), 4), &length, 4);
+    return true;
 }
 
 ParseResult readStateBlock (const void* data, size_t numBytes)
@@ -954,7 +979,17 @@ ParseResult readStateBlock (const void* data, size_t numBytes)
         return { nullptr, "the state block declares no text" };
 
     static_assert (maxStateTextBytes == (size_t) std::numeric_limits<int>::max());
-    const auto available = numBytes - 8;
-    return parseUtf8 (juce::addBytesToPointer (data, 8), juce::jmin (available, (size_t) declared));
+    const auto textBytes = juce::jmin (numBytes - 8, (size_t) declared);
+    auto result = parseUtf8 (juce::addBytesToPointer (data, 8), textBytes);
+
+    // A document that its writer could not save again is not restored: it
+    // would be lost at the next save. Only a long text can grow that far.
+    if (result.element != nullptr
+         && textBytes > maxStateTextBytes / maxBytesWrittenPerByteRead
+         && singleLineSize (*result.element) > maxStateTextBytes)
+        return { nullptr, "the document would take more than " + juce::String ((juce::int64) (maxStateTextBytes / (1024 * 1024)))
+                            + " MB to save" };
+
+    return result;
 }
 }

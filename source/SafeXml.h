@@ -28,9 +28,13 @@ namespace SafeXml
     constexpr size_t maxImportBytes = 16 * 1024 * 1024;
 
     /** The most text a state block can carry: its length is a signed 32-bit
-        number. The writer writes any document up to it and the reader
-        restores anything up to it, so no saved state goes unrestored. */
+        number. The reader restores only documents whose text fits, and the
+        writer writes every such document, so no saved state goes unrestored. */
     constexpr size_t maxStateTextBytes = 0x7fffffff;
+
+    /** The most bytes the state writer writes for one byte that the reader
+        read: a quote in text, read as it is, is written as "&quot;". */
+    constexpr size_t maxBytesWrittenPerByteRead = 6;
 
     /** The outcome of a parse: an element, or the reason there is none. */
     struct ParseResult
@@ -72,10 +76,14 @@ namespace SafeXml
     juce::String toIndentedText (const juce::XmlElement& element, int lineWrapLength, const char* newLine);
 
     /** The framework's binary XML block: the value 0x21324356 and the text's
-        length (both 32-bit little-endian), the single-line text, one zero byte. */
-    void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest);
+        length (both 32-bit little-endian), the single-line text, one zero byte.
+        False, with dest empty, when the text is longer than maxStateTextBytes:
+        no document that the reader read can be. */
+    bool writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest);
 
     /** Reads such a block. Blocks shorter than 9 bytes, with another first value
-        or a declared length of zero or less give no element. */
+        or a declared length of zero or less give no element, and so does a block
+        whose document would take more than maxStateTextBytes to write, which the
+        writer could not save again. */
     ParseResult readStateBlock (const void* data, size_t numBytes);
 }

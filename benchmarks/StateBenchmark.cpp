@@ -73,11 +73,14 @@ juce::String textOf (const juce::MemoryBlock& block)
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
 }
 
-/** Empty elements that each carry the given number of attributes: 800,000 attributes
-    in all, six to seven megabytes. */
-juce::String manyAttributesText (int attributesPerElement)
+/** A block of empty elements that each carry the given number of attributes:
+    800,000 attributes in all, six to seven megabytes. Written as a reader
+    would find it, whether it restores it or not. */
+juce::MemoryBlock blockOfAttributes (int attributesPerElement)
 {
     juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (0);
     out << "<r>";
 
     for (int e = 800000 / attributesPerElement; --e >= 0;)
@@ -91,13 +94,16 @@ juce::String manyAttributesText (int attributesPerElement)
     }
 
     out << "</r>";
-    return out.toUTF8();
+    out.writeByte (0);
+
+    auto block = out.getMemoryBlock();
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (block.getSize() - 9));
+    std::memcpy (juce::addBytesToPointer (block.getData(), 4), &length, 4);
+    return block;
 }
 
 const juce::MemoryBlock& bigDocumentBlock()        { static const auto block = stateBlockOf (documentText (6, 60, 40)); return block; }
 const juce::MemoryBlock& fiveMegabyteBlock()       { static const auto block = stateBlockOf (documentText (60, 200, 400)); return block; }
-const juce::MemoryBlock& manyAttributesBlock()     { static const auto block = stateBlockOf (manyAttributesText (1000)); return block; }
-const juce::MemoryBlock& fewAttributesBlock()      { static const auto block = stateBlockOf (manyAttributesText (10)); return block; }
 
 //==============================================================================
 void getAndSetStateOfABigDocument (benchmark::State& state)
@@ -152,11 +158,12 @@ void frameworkReaderOnTheSameFiveMegabytes (benchmark::State& state)
         benchmark::DoNotOptimize (juce::XmlDocument::parse (textOf (block)));
 }
 
-/** Saving and restoring of the same amount of attributes, a thousand or ten on each element. */
-void getAndSetState (benchmark::State& state, const juce::MemoryBlock& block)
+/** Saving and restoring of the same number of attributes, state.range (0) to an element. */
+void getAndSetStateOfAttributes (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     TalvenorAudioProcessor processor;
+    const auto block = blockOfAttributes ((int) state.range (0));
 
     for (auto _ : state)
     {
@@ -169,12 +176,9 @@ void getAndSetState (benchmark::State& state, const juce::MemoryBlock& block)
     state.counters["bytes"] = (double) block.getSize();
 }
 
-void getAndSetStateOfAThousandAttributesPerElement (benchmark::State& state)    { getAndSetState (state, manyAttributesBlock()); }
-void getAndSetStateOfTenAttributesPerElement (benchmark::State& state)          { getAndSetState (state, fewAttributesBlock()); }
-
-void frameworkParseAndWriteOfAThousandAttributesPerElement (benchmark::State& state)
+void frameworkParseAndWriteOfAttributes (benchmark::State& state)
 {
-    const auto text = textOf (manyAttributesBlock());
+    const auto text = textOf (blockOfAttributes ((int) state.range (0)));
     const auto options = juce::XmlElement::TextFormat().singleLine().withoutHeader();
 
     for (auto _ : state)
@@ -240,9 +244,8 @@ BENCHMARK (getAndSetStateOfABigDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkParseAndWriteOfTheSameText)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreAFiveMegabyteState)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkReaderOnTheSameFiveMegabytes)->Unit (benchmark::kMillisecond);
-BENCHMARK (getAndSetStateOfAThousandAttributesPerElement)->Unit (benchmark::kMillisecond);
-BENCHMARK (getAndSetStateOfTenAttributesPerElement)->Unit (benchmark::kMillisecond);
-BENCHMARK (frameworkParseAndWriteOfAThousandAttributesPerElement)->Unit (benchmark::kMillisecond);
+BENCHMARK (getAndSetStateOfAttributes)->Arg (10)->Arg (SafeXml::maxAttributesPerElement)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (frameworkParseAndWriteOfAttributes)->Arg (SafeXml::maxAttributesPerElement)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreAndSaveTheLargestDocumentOfQuotes)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (refuseADocumentOfQuotesTooLargeToSave)->Unit (benchmark::kMillisecond)->Iterations (1);
 
@@ -257,7 +260,7 @@ public:
 
         for (const auto& run : runs)
         {
-            const auto& name = run.run_name.function_name;
+            const auto name = run.run_name.str();
 
             if (run.error_occurred)
                 continue;
@@ -293,8 +296,12 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     reporter.printRatio ("getAndSetStateOfABigDocument", "frameworkParseAndWriteOfTheSameText");
     reporter.printRatio ("restoreAFiveMegabyteState", "frameworkReaderOnTheSameFiveMegabytes");
-    reporter.printRatio ("getAndSetStateOfAThousandAttributesPerElement", "getAndSetStateOfTenAttributesPerElement");
-    reporter.printRatio ("getAndSetStateOfAThousandAttributesPerElement", "frameworkParseAndWriteOfAThousandAttributesPerElement");
+
+    // A full element of attributes against ten to an element, and against the framework.
+    const auto full = "/" + std::to_string (SafeXml::maxAttributesPerElement);
+    reporter.printRatio ("getAndSetStateOfAttributes" + full, "getAndSetStateOfAttributes/10");
+    reporter.printRatio ("getAndSetStateOfAttributes" + full, "frameworkParseAndWriteOfAttributes" + full);
+    reporter.printRatio ("getAndSetStateOfAttributes/1000", "frameworkParseAndWriteOfAttributes/1000");
     benchmark::Shutdown();
     return 0;
 }

@@ -319,6 +319,17 @@ namespace
             if (attributes[0] == nullptr)
                 return true;
 
+            int numAttributes = 0;
+
+            while (attributes[2 * numAttributes] != nullptr)
+                ++numAttributes;
+
+            if (numAttributes > maxAttributesPerElement)
+            {
+                stop ("an element carries more than " + juce::String (maxAttributesPerElement) + " attributes");
+                return false;
+            }
+
             // The parser turns tabs and line ends in attribute values into spaces,
             // the framework's reader keeps them: such values are read from the tag.
             const auto* tag = text + XML_GetCurrentByteIndex (parser.get());

@@ -6,14 +6,15 @@
     an imported file). The reader is a streaming parser made for untrusted
     input: it refuses whatever is not well-formed XML, document type
     declarations (and with them every entity but the five predefined ones),
-    invalid UTF-8 and documents nested deeper than a RIN document could ever
-    be; its time grows linearly with the input and its memory stays a small
-    multiple of it. The tree it builds is the framework's reader's tree for the
-    same document: names as written, attributes in order, text that is only
-    white space dropped, comments and processing instructions dropped.
+    invalid UTF-8, documents nested deeper than a RIN document could ever be
+    and elements with more attributes than one could ever carry; its time
+    grows linearly with the input and its memory stays a small multiple of it.
+    The tree it builds is the framework's reader's tree for the same document:
+    names as written, attributes in order, text that is only white space
+    dropped, comments and processing instructions dropped.
 
-    The single-line writer produces the framework's single-line form without
-    its fault on mixed content. */
+    The writers produce the framework's single-line and indented forms, without
+    its fault on mixed content and with every character of a text kept. */
 namespace SafeXml
 {
     /** Deeper documents are refused; a RIN document needs fewer than ten levels. */
@@ -23,6 +24,12 @@ namespace SafeXml
         the framework keeps every name in a process-wide pool and finds an
         element's attributes by walking them. A RIN document uses about 150. */
     constexpr int maxDistinctNames = 1024;
+
+    /** Elements with more attributes are refused: the framework finds an
+        element's attribute, and the end of its attributes for a new one, by
+        walking them, so an element costs the square of their number to read
+        and to write. A RIN element carries fewer than ten. */
+    constexpr int maxAttributesPerElement = 64;
 
     /** Larger files are not imported. */
     constexpr size_t maxImportBytes = 16 * 1024 * 1024;

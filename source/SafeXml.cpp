@@ -945,6 +945,7 @@ juce::String toSingleLineText (const juce::XmlElement& element)
 
 juce::String toIndentedText (const juce::XmlElement& element, int lineWrapLength, const char* newLine)
 {
+    jassert (newLine != nullptr);
     juce::MemoryOutputStream out;
     Writer<juce::MemoryOutputStream> (out, false).writeIndented (element, 0, lineWrapLength, newLine);
     return out.toUTF8();

@@ -1,10 +1,13 @@
 // Saving and restoring the plug-in's state against the framework's own XML
 // reader and writer on the same text. Prints each ratio at the end of the run.
+// The two runs on the largest blocks take half a minute and 3 GB of memory:
+// --benchmark_filter=-Quotes leaves them out.
 #include "PluginProcessor.h"
 #include "SafeXml.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -70,6 +73,35 @@ juce::String textOf (const juce::MemoryBlock& block)
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
 }
 
+/** A block of empty elements that each carry the given number of attributes:
+    800,000 attributes in all, six to seven megabytes. Written as a reader
+    would find it, whether it restores it or not. */
+juce::MemoryBlock blockOfAttributes (int attributesPerElement)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (0);
+    out << "<r>";
+
+    for (int e = 800000 / attributesPerElement; --e >= 0;)
+    {
+        out << "<e";
+
+        for (int a = 0; a < attributesPerElement; ++a)
+            out << " a" << a << "=\"v\"";
+
+        out << "/>";
+    }
+
+    out << "</r>";
+    out.writeByte (0);
+
+    auto block = out.getMemoryBlock();
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (block.getSize() - 9));
+    std::memcpy (juce::addBytesToPointer (block.getData(), 4), &length, 4);
+    return block;
+}
+
 const juce::MemoryBlock& bigDocumentBlock()        { static const auto block = stateBlockOf (documentText (6, 60, 40)); return block; }
 const juce::MemoryBlock& fiveMegabyteBlock()       { static const auto block = stateBlockOf (documentText (60, 200, 400)); return block; }
 
@@ -126,10 +158,96 @@ void frameworkReaderOnTheSameFiveMegabytes (benchmark::State& state)
         benchmark::DoNotOptimize (juce::XmlDocument::parse (textOf (block)));
 }
 
+/** Saving and restoring of the same number of attributes, state.range (0) to an element. */
+void getAndSetStateOfAttributes (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TalvenorAudioProcessor processor;
+    const auto block = blockOfAttributes ((int) state.range (0));
+
+    for (auto _ : state)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        benchmark::DoNotOptimize (saved.getSize());
+    }
+
+    state.counters["bytes"] = (double) block.getSize();
+}
+
+void frameworkParseAndWriteOfAttributes (benchmark::State& state)
+{
+    const auto text = textOf (blockOfAttributes ((int) state.range (0)));
+    const auto options = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+    for (auto _ : state)
+    {
+        const auto parsed = juce::XmlDocument::parse (text);
+        juce::MemoryOutputStream out;
+        parsed->writeTo (out, options);
+        benchmark::DoNotOptimize (out.getDataSize());
+    }
+}
+
+/** A block of "<r>", the given number of quotes and "</r>". Each quote is
+    written as "&quot;", so 2^31 - 1 bytes hold (2^31 - 8) / 6 of them and not
+    one more. */
+juce::MemoryBlock blockOfQuotes (size_t quotes)
+{
+    const auto textBytes = quotes + 7;
+    juce::MemoryBlock block (textBytes + 9, true);
+    auto* bytes = static_cast<char*> (block.getData());
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) textBytes);
+    std::memcpy (bytes, &magic, 4);
+    std::memcpy (bytes + 4, &length, 4);
+    std::memcpy (bytes + 8, "<r>", 3);
+    std::memset (bytes + 11, '"', quotes);
+    std::memcpy (bytes + 11 + quotes, "</r>", 4);
+    return block;
+}
+
+constexpr size_t quotesThatFitABlock = (SafeXml::maxStateTextBytes - 7) / 6;
+
+/** The largest document of quotes that a block holds once written: restored,
+    it is saved to a block of exactly the largest size. */
+void restoreAndSaveTheLargestDocumentOfQuotes (benchmark::State& state)
+{
+    const auto block = blockOfQuotes (quotesThatFitABlock);
+
+    for (auto _ : state)
+    {
+        const auto restored = SafeXml::readStateBlock (block.getData(), block.getSize());
+
+        if (restored.element == nullptr)
+            return state.SkipWithError (("refused: " + restored.error).toRawUTF8());
+
+        juce::MemoryBlock saved;
+
+        if (! SafeXml::writeStateBlock (*restored.element, saved) || saved.getSize() != SafeXml::maxStateTextBytes + 9)
+            return state.SkipWithError ("not saved to a block of the largest size");
+    }
+}
+
+/** One quote more: the reader refuses what the writer could not save. */
+void refuseADocumentOfQuotesTooLargeToSave (benchmark::State& state)
+{
+    const auto block = blockOfQuotes (quotesThatFitABlock + 1);
+
+    for (auto _ : state)
+        if (SafeXml::readStateBlock (block.getData(), block.getSize()).element != nullptr)
+            return state.SkipWithError ("restored a document that no block can hold once written");
+}
+
 BENCHMARK (getAndSetStateOfABigDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkParseAndWriteOfTheSameText)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreAFiveMegabyteState)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkReaderOnTheSameFiveMegabytes)->Unit (benchmark::kMillisecond);
+BENCHMARK (getAndSetStateOfAttributes)->Arg (10)->Arg (SafeXml::maxAttributesPerElement)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (frameworkParseAndWriteOfAttributes)->Arg (SafeXml::maxAttributesPerElement)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (restoreAndSaveTheLargestDocumentOfQuotes)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (refuseADocumentOfQuotesTooLargeToSave)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 /** Keeps each benchmark's time per iteration for the ratios: the median when
     the run has repetitions (--benchmark_repetitions=5), the last run otherwise. */
@@ -142,7 +260,7 @@ public:
 
         for (const auto& run : runs)
         {
-            const auto& name = run.run_name.function_name;
+            const auto name = run.run_name.str();
 
             if (run.error_occurred)
                 continue;
@@ -178,6 +296,12 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     reporter.printRatio ("getAndSetStateOfABigDocument", "frameworkParseAndWriteOfTheSameText");
     reporter.printRatio ("restoreAFiveMegabyteState", "frameworkReaderOnTheSameFiveMegabytes");
+
+    // A full element of attributes against ten to an element, and against the framework.
+    const auto full = "/" + std::to_string (SafeXml::maxAttributesPerElement);
+    reporter.printRatio ("getAndSetStateOfAttributes" + full, "getAndSetStateOfAttributes/10");
+    reporter.printRatio ("getAndSetStateOfAttributes" + full, "frameworkParseAndWriteOfAttributes" + full);
+    reporter.printRatio ("getAndSetStateOfAttributes/1000", "frameworkParseAndWriteOfAttributes/1000");
     benchmark::Shutdown();
     return 0;
 }

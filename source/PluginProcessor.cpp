@@ -148,7 +148,9 @@ RINDocument* TalvenorAudioProcessor::getDocument()
 void TalvenorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock sl (documentLock);
-    SafeXml::writeStateBlock (*getDocument(), destData);
+
+    if (! SafeXml::writeStateBlock (*getDocument(), destData))
+        std::cout << "Talvenor-P: state not saved, the document is too large for a state block" << std::endl;
 }
 
 void TalvenorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

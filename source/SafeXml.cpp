@@ -2,6 +2,13 @@
 
 #include <expat.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -73,15 +80,12 @@ namespace
         return std::pair<juce::uint32, const char*> { (juce::uint32) value, q + 1 };
     }
 
-    /** Copies the text from p to end, handing each '&' to onReference (with
-        the '&', the end and the copy so far), which appends what it stands
-        for and says where the copying goes on. */
+    /** Appends the text from p to end to out, handing each '&' to onReference
+        (with the '&', the end and out), which appends what it stands for and
+        says where the copying goes on. */
     template <typename OnReference>
-    std::string rewriteReferences (const char* p, const char* end, OnReference&& onReference)
+    void rewriteReferences (const char* p, const char* end, std::string& out, OnReference&& onReference)
     {
-        std::string out;
-        out.reserve ((size_t) (end - p));
-
         while (p < end)
         {
             const auto* ampersand = std::find (p, end, '&');
@@ -91,15 +95,16 @@ namespace
             if (p < end)
                 p = onReference (p, end, out);
         }
-
-        return out;
     }
 
     /** Decodes an attribute value as it stands in a start tag that the parser
         has already found well-formed. */
     juce::String decodeAttributeValue (const char* p, const char* end)
     {
-        const auto out = rewriteReferences (p, end, [] (const char* ampersand, const char* textEnd, std::string& decoded)
+        std::string out;
+        out.reserve ((size_t) (end - p));
+
+        rewriteReferences (p, end, out, [] (const char* ampersand, const char* textEnd, std::string& decoded)
         {
             if (const auto numeric = readNumericReference (ampersand, textEnd))
             {
@@ -314,6 +319,17 @@ namespace
             if (attributes[0] == nullptr)
                 return true;
 
+            int numAttributes = 0;
+
+            while (attributes[2 * numAttributes] != nullptr)
+                ++numAttributes;
+
+            if (numAttributes > maxAttributesPerElement)
+            {
+                stop ("an element carries more than " + juce::String (maxAttributesPerElement) + " attributes");
+                return false;
+            }
+
             // The parser turns tabs and line ends in attribute values into spaces,
             // the framework's reader keeps them: such values are read from the tag.
             const auto* tag = text + XML_GetCurrentByteIndex (parser.get());
@@ -421,24 +437,65 @@ namespace
                 || (c >= 0x20 && c <= 0x10ffff && ! (c >= 0xd800 && c <= 0xdfff) && c != 0xfffe && c != 0xffff);
     }
 
+    /** Where the next CDATA section, comment or processing instruction from p
+        on begins and ends (both at end when there is none): references in them
+        are not references. */
+    std::pair<const char*, const char*> findNextVerbatimSection (const char* p, const char* end)
+    {
+        static constexpr std::pair<std::string_view, std::string_view> sections[] {
+            { "<![CDATA[", "]]>" }, { "<!--", "-->" }, { "<?", "?>" }
+        };
+
+        const std::string_view text (p, (size_t) (end - p));
+
+        for (auto open = text.find ('<'); open != std::string_view::npos; open = text.find ('<', open + 1))
+        {
+            for (const auto& [opening, closing] : sections)
+            {
+                if (text.compare (open, opening.size(), opening) != 0)
+                    continue;
+
+                const auto close = text.find (closing, open + opening.size());
+                return { p + open, close == std::string_view::npos ? end : p + close + closing.size() };
+            }
+        }
+
+        return { end, end };
+    }
+
     /** The text with every character reference to a character XML cannot carry
         (a control character, a surrogate, anything past U+10FFFF) written as
-        U+FFFD instead. */
+        U+FFFD instead; CDATA sections, comments and processing instructions are
+        copied as they are. */
     std::string withUnwritableReferencesReplaced (const char* p, size_t numBytes)
     {
-        return rewriteReferences (p, p + numBytes, [] (const char* ampersand, const char* end, std::string& out)
+        const auto* end = p + numBytes;
+        std::string out;
+        out.reserve (numBytes);
+
+        while (p < end)
         {
-            const auto numeric = readNumericReference (ampersand, end);
+            const auto [sectionStart, sectionEnd] = findNextVerbatimSection (p, end);
 
-            if (numeric && ! isXmlCharacter (numeric->first))
+            rewriteReferences (p, sectionStart, out, [] (const char* ampersand, const char* markupEnd, std::string& mended)
             {
-                out += "&#65533;";
-                return numeric->second;
-            }
+                const auto numeric = readNumericReference (ampersand, markupEnd);
 
-            out += '&';
-            return ampersand + 1;
-        });
+                if (numeric && ! isXmlCharacter (numeric->first))
+                {
+                    mended += "&#65533;";
+                    return numeric->second;
+                }
+
+                mended += '&';
+                return ampersand + 1;
+            });
+
+            out.append (sectionStart, sectionEnd);
+            p = sectionEnd;
+        }
+
+        return out;
     }
 
     /** Older state blocks, and files exported through the framework's writer,
@@ -455,6 +512,100 @@ namespace
 
         const auto mended = withUnwritableReferencesReplaced (bytes, numBytes);
         return TreeBuilder().parse (mended.data(), mended.size());
+    }
+
+    //==============================================================================
+    juce::String describeNonFile (mode_t mode)
+    {
+        if (S_ISDIR (mode))                       return "it is a folder, not a file";
+        if (S_ISFIFO (mode))                      return "it is a pipe, not a file";
+        if (S_ISSOCK (mode))                      return "it is a socket, not a file";
+        if (S_ISCHR (mode) || S_ISBLK (mode))     return "it is a device, not a file";
+
+        return "it is not a file";
+    }
+
+    juce::String describeOpenError (int error)
+    {
+        switch (error)
+        {
+            case ENOENT:
+            case ENOTDIR:   return "the file does not exist";
+            case EACCES:
+            case EPERM:     return "permission to read the file was denied";
+            case ENXIO:     return "it is not a file";
+            default:        return "the file could not be opened (" + juce::String (std::strerror (error)) + ")";
+        }
+    }
+
+    struct ScopedDescriptor
+    {
+        explicit ScopedDescriptor (int descriptorToClose) : descriptor (descriptorToClose) {}
+        ~ScopedDescriptor()     { if (descriptor >= 0) ::close (descriptor); }
+
+        const int descriptor;
+        JUCE_DECLARE_NON_COPYABLE (ScopedDescriptor)
+    };
+
+    /** Reads a regular file into bytes, at most one byte more than the limit.
+        The path is opened once and everything is learnt from that descriptor, so
+        what is read is what was checked even when the path is replaced meanwhile;
+        the open does not wait, so a pipe is refused rather than waited on, and a
+        device, which may never end, is refused before anything is read. Returns
+        the reason when there is nothing to parse. */
+    juce::String readRegularFile (const juce::File& file, size_t limit, juce::MemoryBlock& bytes)
+    {
+        const ScopedDescriptor opened (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const auto descriptor = opened.descriptor;
+
+        if (descriptor < 0)
+            return describeOpenError (errno);
+
+        struct stat status {};
+
+        if (::fstat (descriptor, &status) != 0)
+            return "the file could not be read";
+
+        if (! S_ISREG (status.st_mode))
+            return describeNonFile (status.st_mode);
+
+        ::fcntl (descriptor, F_SETFL, ::fcntl (descriptor, F_GETFL) & ~O_NONBLOCK);
+
+        // The size is only a first guess: a file may grow while it is read.
+        bytes.setSize (juce::jmin ((size_t) juce::jmax ((off_t) 0, status.st_size), limit) + 1);
+        size_t numRead = 0;
+
+        for (;;)
+        {
+            if (numRead == bytes.getSize())
+            {
+                if (numRead > limit)
+                    break;
+
+                bytes.setSize (juce::jmin (numRead * 2, limit + 1));
+            }
+
+            const auto result = ::read (descriptor, static_cast<char*> (bytes.getData()) + numRead, bytes.getSize() - numRead);
+
+            if (result == 0)
+                break;
+
+            if (result < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return "the file could not be read";
+            }
+
+            numRead += (size_t) result;
+        }
+
+        if (numRead > limit)
+            return tooLarge (limit);
+
+        bytes.setSize (numRead);
+        return {};
     }
 
     //==============================================================================
@@ -475,98 +626,205 @@ namespace
 
     constexpr LegalCharacters legalCharacters;
 
-    void writeReference (juce::MemoryOutputStream& out, juce::juce_wchar c)
+    /** Counts the bytes a writer would write. */
+    struct ByteCounter
     {
-        char digits[16];
-        auto* p = digits + sizeof (digits);
-        *--p = ';';
+        void write (const void*, size_t numBytes)   { total += numBytes; }
+        void writeByte (char)                        { ++total; }
+        void writeRepeatedByte (char, size_t count)  { total += count; }
+        juce::int64 getPosition() const              { return (juce::int64) total; }
 
-        for (auto value = (juce::uint32) c;; value /= 10)
+        size_t total = 0;
+    };
+
+    /** Writes elements as the framework's writer does, apart from three things:
+        a carriage return in text is written as a character reference (written
+        raw, every reader takes it for a line end and reads a line feed);
+        characters XML cannot carry are written as U+FFFD when asked, as no
+        reader would take them back; and the single-line form stays on one
+        line, where the framework's writer fails on an element that follows
+        text. */
+    template <typename Output>
+    class Writer
+    {
+    public:
+        Writer (Output& destination, bool replaceUnwritableCharacters)
+            : out (destination), replaceUnwritable (replaceUnwritableCharacters) {}
+
+        void writeSingleLine (const juce::XmlElement& element)
         {
-            *--p = (char) ('0' + value % 10);
+            if (element.isTextElement())
+                return writeEscaped (element.getText(), false);
 
-            if (value < 10)
-                break;
+            writeStartTag (element, -1, 0, nullptr);
+
+            if (element.getFirstChildElement() == nullptr)
+                return write ("/>");
+
+            out.writeByte ('>');
+
+            for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                writeSingleLine (*child);
+
+            writeEndTag (element);
         }
 
-        *--p = '#';
-        *--p = '&';
-        out.write (p, (size_t) (digits + sizeof (digits) - p));
-    }
-
-    // The framework's escaping, character for character, except for the
-    // characters XML cannot carry, which no reader would take back.
-    void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text, bool changeNewLines)
-    {
-        const auto* p = text.toRawUTF8();
-
-        for (;;)
+        /** Each element on a line of its own, indented by two spaces a level,
+            its text between its tags, its attributes continued on a new line
+            once they take more than lineWrapLength bytes. */
+        void writeIndented (const juce::XmlElement& element, int indentation, int lineWrapLength, const char* newLine)
         {
-            const auto* run = p;
+            out.writeRepeatedByte (' ', (size_t) indentation);
 
-            while (*p > 0 && legalCharacters.legal[(int) *p])
-                ++p;
+            if (element.isTextElement())
+                return writeEscaped (element.getText(), false);
 
-            if (p != run)
-                out.write (run, (size_t) (p - run));
+            writeStartTag (element, indentation, lineWrapLength, newLine);
 
-            if (*p == 0)
-                return;
+            if (element.getFirstChildElement() == nullptr)
+                return write ("/>");
 
-            auto character = juce::CharPointer_UTF8 (p);
-            const auto c = character.getAndAdvance();
-            p = character.getAddress();
+            out.writeByte ('>');
+            bool lastWasText = false;
 
-            switch (c)
+            for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
             {
-                case '&':   out.write ("&amp;", 5);  break;
-                case '"':   out.write ("&quot;", 6); break;
-                case '>':   out.write ("&gt;", 4);   break;
-                case '<':   out.write ("&lt;", 4);   break;
-                case '\n':
-                case '\r':
-                    if (! changeNewLines)
-                    {
-                        out.writeByte ((char) c);
-                        break;
-                    }
-                    [[fallthrough]];
-                default:
-                    writeReference (out, isXmlCharacter (c) ? c : (juce::juce_wchar) 0xfffd);
-                    break;
+                if (child->isTextElement())
+                {
+                    writeEscaped (child->getText(), false);
+                    lastWasText = true;
+                    continue;
+                }
+
+                if (! lastWasText)
+                    write (newLine);
+
+                writeIndented (*child, lastWasText ? 0 : indentation + 2, lineWrapLength, newLine);
+                lastWasText = false;
+            }
+
+            if (! lastWasText)
+            {
+                write (newLine);
+                out.writeRepeatedByte (' ', (size_t) indentation);
+            }
+
+            writeEndTag (element);
+        }
+
+    private:
+        void write (const char* text)               { out.write (text, std::strlen (text)); }
+        void write (const juce::String& text)       { out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
+
+        /** The tag up to its closing bracket; the attributes wrap only when a new
+            line is given. */
+        void writeStartTag (const juce::XmlElement& element, int indentation, int lineWrapLength, const char* newLine)
+        {
+            const auto& tagName = element.getTagName();
+            out.writeByte ('<');
+            write (tagName);
+
+            const auto attributeIndentation = (size_t) (indentation + tagName.length() + 1);
+            juce::int64 lineLength = 0;
+
+            for (int i = 0; i < element.getNumAttributes(); ++i)
+            {
+                if (newLine != nullptr && lineLength > lineWrapLength)
+                {
+                    write (newLine);
+                    out.writeRepeatedByte (' ', attributeIndentation);
+                    lineLength = 0;
+                }
+
+                const auto start = out.getPosition();
+                out.writeByte (' ');
+                write (element.getAttributeName (i));
+                write ("=\"");
+                writeEscaped (element.getAttributeValue (i), true);
+                out.writeByte ('"');
+                lineLength += out.getPosition() - start;
             }
         }
-    }
 
-    void writeSingleLine (juce::MemoryOutputStream& out, const juce::XmlElement& element)
+        void writeEndTag (const juce::XmlElement& element)
+        {
+            write ("</");
+            write (element.getTagName());
+            out.writeByte ('>');
+        }
+
+        void writeReference (juce::juce_wchar c)
+        {
+            char digits[16];
+            auto* p = digits + sizeof (digits);
+            *--p = ';';
+
+            for (auto value = (juce::uint32) c;; value /= 10)
+            {
+                *--p = (char) ('0' + value % 10);
+
+                if (value < 10)
+                    break;
+            }
+
+            *--p = '#';
+            *--p = '&';
+            out.write (p, (size_t) (digits + sizeof (digits) - p));
+        }
+
+        // Printable ASCII is written as it is and the markup characters as
+        // entities; a line feed is written raw in text only, everything else as
+        // a reference.
+        void writeEscaped (const juce::String& text, bool inAttribute)
+        {
+            const auto* p = text.toRawUTF8();
+
+            for (;;)
+            {
+                const auto* run = p;
+
+                while (*p > 0 && legalCharacters.legal[(int) *p])
+                    ++p;
+
+                if (p != run)
+                    out.write (run, (size_t) (p - run));
+
+                if (*p == 0)
+                    return;
+
+                auto character = juce::CharPointer_UTF8 (p);
+                const auto c = character.getAndAdvance();
+                p = character.getAddress();
+
+                switch (c)
+                {
+                    case '&':   write ("&amp;");  break;
+                    case '"':   write ("&quot;"); break;
+                    case '>':   write ("&gt;");   break;
+                    case '<':   write ("&lt;");   break;
+                    case '\n':
+                        if (! inAttribute)
+                        {
+                            out.writeByte ('\n');
+                            break;
+                        }
+                        [[fallthrough]];
+                    default:
+                        writeReference (isXmlCharacter (c) || ! replaceUnwritable ? c : (juce::juce_wchar) 0xfffd);
+                        break;
+                }
+            }
+        }
+
+        Output& out;
+        const bool replaceUnwritable;
+    };
+
+    size_t singleLineSize (const juce::XmlElement& element)
     {
-        if (element.isTextElement())
-        {
-            writeEscaped (out, element.getText(), false);
-            return;
-        }
-
-        out << '<' << element.getTagName();
-
-        for (int i = 0; i < element.getNumAttributes(); ++i)
-        {
-            out << ' ' << element.getAttributeName (i) << "=\"";
-            writeEscaped (out, element.getAttributeValue (i), true);
-            out << '"';
-        }
-
-        if (element.getFirstChildElement() == nullptr)
-        {
-            out << "/>";
-            return;
-        }
-
-        out << '>';
-
-        for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-            writeSingleLine (out, *child);
-
-        out << "</" << element.getTagName() << '>';
+        ByteCounter counter;
+        Writer<ByteCounter> (counter, true).writeSingleLine (element);
+        return counter.total;
     }
 }
 
@@ -651,16 +909,10 @@ ParseResult parseText (const juce::String& text)
 
 ParseResult parseFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return { nullptr, "the file does not exist" };
-
-    if (file.getSize() > (juce::int64) maxImportBytes)
-        return { nullptr, tooLarge (maxImportBytes) };
-
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
-        return { nullptr, "the file could not be read" };
+    if (const auto error = readRegularFile (file, maxImportBytes, bytes); error.isNotEmpty())
+        return { nullptr, error };
 
     const auto* data = static_cast<const juce::uint8*> (bytes.getData());
     const auto size = bytes.getSize();
@@ -687,11 +939,19 @@ ParseResult parseFile (const juce::File& file)
 juce::String toSingleLineText (const juce::XmlElement& element)
 {
     juce::MemoryOutputStream out;
-    writeSingleLine (out, element);
+    Writer<juce::MemoryOutputStream> (out, true).writeSingleLine (element);
     return out.toUTF8();
 }
 
-void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
+juce::String toIndentedText (const juce::XmlElement& element, int lineWrapLength, const char* newLine)
+{
+    jassert (newLine != nullptr);
+    juce::MemoryOutputStream out;
+    Writer<juce::MemoryOutputStream> (out, false).writeIndented (element, 0, lineWrapLength, newLine);
+    return out.toUTF8();
+}
+
+bool writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
 {
     dest.reset();
 
@@ -699,15 +959,22 @@ void writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest)
         juce::MemoryOutputStream out (dest, false);
         out.writeInt ((int) stateBlockMagic);
         out.writeInt (0);
-        writeSingleLine (out, element);
+        Writer<juce::MemoryOutputStream> (out, true).writeSingleLine (element);
         out.writeByte (0);
     }
 
     // The text goes straight into the block; its length follows once known.
     const auto textBytes = dest.getSize() - 9;
-    jassert (textBytes <= maxStateTextBytes);
+
+    if (textBytes > maxStateTextBytes)
+    {
+        dest.reset();
+        return false;
+    }
+
     const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) textBytes);
     std::memcpy (juce::addBytesToPointer (dest.getData(), 4), &length, 4);
+    return true;
 }
 
 ParseResult readStateBlock (const void* data, size_t numBytes)
@@ -724,7 +991,17 @@ ParseResult readStateBlock (const void* data, size_t numBytes)
         return { nullptr, "the state block declares no text" };
 
     static_assert (maxStateTextBytes == (size_t) std::numeric_limits<int>::max());
-    const auto available = numBytes - 8;
-    return parseUtf8 (juce::addBytesToPointer (data, 8), juce::jmin (available, (size_t) declared));
+    const auto textBytes = juce::jmin (numBytes - 8, (size_t) declared);
+    auto result = parseUtf8 (juce::addBytesToPointer (data, 8), textBytes);
+
+    // A document that its writer could not save again is not restored: it
+    // would be lost at the next save. Only a long text can grow that far.
+    if (result.element != nullptr
+         && textBytes > maxStateTextBytes / maxBytesWrittenPerByteRead
+         && singleLineSize (*result.element) > maxStateTextBytes)
+        return { nullptr, "the document would take more than " + juce::String ((juce::int64) (maxStateTextBytes / (1024 * 1024)))
+                            + " MB to save" };
+
+    return result;
 }
 }

@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 #include "HostileXml.h"
+#include "SafeXml.h"
 #include "XmlAccess.h"
 #include "editor/RinFile.h"
 
@@ -8,7 +9,11 @@
 #include "LogoFile.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -36,7 +41,7 @@ TEST (RinFile, WritesTheDeclarationCrCrLfAndTheIndentedDocumentAsAsciiWithCrLfLi
     root.setAttribute ("SchemaVersionId", "rin/10");
     auto* party = root.createNewChildElement ("Party");
     party->createNewChildElement ("FullName")->addTextElement (juce::CharPointer_UTF8 ("Zo\xc3\xab & \xe6\x9d\x8e"));
-    party->createNewChildElement ("Comment")->addTextElement ("one\ntwo\tthree");
+    party->createNewChildElement ("Comment")->addTextElement ("one\ntwo\tthree\r\nfour\rfive");
     root.createNewChildElement ("SessionList");
 
     const juce::String expected =
@@ -45,7 +50,7 @@ TEST (RinFile, WritesTheDeclarationCrCrLfAndTheIndentedDocumentAsAsciiWithCrLfLi
         "          SchemaVersionId=\"rin/10\">\r\n"
         "  <Party>\r\n"
         "    <FullName>Zo&#235; &amp; &#26446;</FullName>\r\n"
-        "    <Comment>one\r\ntwo&#9;three</Comment>\r\n"
+        "    <Comment>one\r\ntwo&#9;three&#13;\r\nfour&#13;five</Comment>\r\n"
         "  </Party>\r\n"
         "  <SessionList/>\r\n"
         "</rin:Root>\r\n";
@@ -56,6 +61,11 @@ TEST (RinFile, WritesTheDeclarationCrCrLfAndTheIndentedDocumentAsAsciiWithCrLfLi
     ASSERT_TRUE (RinFile::write (target, RinFile::createFileText (root)));
     EXPECT_EQ (readBytes (target), expected);
     EXPECT_EQ (target.getSize(), (juce::int64) expected.getNumBytesAsUTF8());
+
+    // Every character comes back, the carriage returns in the text included.
+    const auto imported = SafeXml::parseFile (target);
+    ASSERT_NE (imported.element, nullptr) << imported.error;
+    EXPECT_TRUE (imported.element->isEquivalentTo (&root, false));
 }
 
 TEST (RinFile, ReplacesAnExistingFileWithoutLeavingATemporaryFileAndFailsInAMissingFolder)
@@ -511,6 +521,91 @@ TEST_F (Commands, HostileFilesNeitherCrashNorHangAndEndInTheErrorBoxWithTheDocum
         EXPECT_EQ (messages()[0].title, "ERROR");
         EXPECT_EQ (messages()[0].message.startsWith ("Unable to import hostile.rin,\n"), input.readAs.empty()) << messages()[0].message;
         EXPECT_EQ (document(), before);
+    }
+}
+
+namespace
+{
+    /** Ends the test program with a message when the work in its scope has not
+        returned in time: a test that would hang fails instead. */
+    class Deadline
+    {
+    public:
+        Deadline (std::string workToName, std::chrono::seconds limitToKeep)
+            : what (std::move (workToName)), limit (limitToKeep)
+        {
+            watcher = std::thread ([this]
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+
+                if (! finished.wait_for (lock, limit, [this] { return done; }))
+                {
+                    std::cerr << what << " did not return within " << limit.count() << " seconds" << std::endl;
+                    std::_Exit (EXIT_FAILURE);
+                }
+            });
+        }
+
+        ~Deadline()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                done = true;
+            }
+
+            finished.notify_one();
+            watcher.join();
+        }
+
+    private:
+        const std::string what;
+        const std::chrono::seconds limit;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread watcher;
+    };
+}
+
+TEST_F (Commands, ImportingWhatIsNotAFileReturnsAtOnceWithTheReasonAndKeepsTheDocument)
+{
+    struct Case
+    {
+        const char* fileName;
+        std::function<bool (const char* path)> make;
+        const char* reason;
+    };
+
+    // A pipe that nothing writes into blocks whoever opens it to read; a device
+    // reports no size and may never end.
+    const Case cases[] = {
+        { "x.xml", [] (const char* path) { return mkfifo (path, 0600) == 0; },                "it is a pipe, not a file" },
+        { "z.xml", [] (const char* path) { return symlink ("/dev/zero", path) == 0; },        "it is a device, not a file" },
+        { "x.xml", [] (const char* path) { return juce::File (path).createDirectory().wasOk(); }, "it is a folder, not a file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason);
+        script.shown.clear();
+
+        const auto* before = document();
+        const auto path = inHome (c.fileName);
+        ASSERT_TRUE (c.make (path.getFullPathName().toRawUTF8()));
+        script.filesToOpen = { path };
+
+        {
+            const CapturedOutput output;
+            const Deadline deadline (std::string ("The import of ") + c.fileName + ", where " + c.reason + ",", std::chrono::seconds (10));
+            click ("Import Button");
+        }
+
+        ASSERT_EQ (messages().size(), 1u);
+        EXPECT_EQ (messages()[0].title, "ERROR");
+        EXPECT_EQ (messages()[0].message, juce::String ("Unable to import ") + c.fileName + ",\n" + c.reason);
+        EXPECT_EQ (document(), before);
+
+        path.deleteRecursively();
     }
 }
 

@@ -212,10 +212,91 @@ TEST (SafeXml, readsEveryWellFormedDocumentAsTheFrameworksReaderDoes)
 
     expectReadAsTheFrameworkReadsIt ("<r>a<!--c-->b <!--d--> <e/> <!--f--> g<![CDATA[]]>h<?p?><i/>j \r\n</r>", "comments inside text");
 
+    // Raw line ends in text are read as line feeds, in CDATA as written.
+    expectReadAsTheFrameworkReadsIt ("<r>a\rb\r\rc</r>", "raw carriage returns in text");
+    expectReadAsTheFrameworkReadsIt ("<r>a\r\nb<e a='1\r\n2'/>\r\n&#13;\r\n</r>", "raw CR LF pairs in text and an attribute");
+    expectReadAsTheFrameworkReadsIt ("<r><![CDATA[a\r\nb\rc]]>\r<![CDATA[\r]]></r>", "carriage returns in CDATA");
+
     DocumentGenerator generator (20261214);
 
     for (int i = 0; i < 400; ++i)
         expectReadAsTheFrameworkReadsIt (generator.document(), "generated document " + std::to_string (i));
+}
+
+TEST (SafeXml, theIndentedTextIsTheFrameworksWithCarriageReturnsInTextWrittenAsReferences)
+{
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    format = format.withoutHeader();
+
+    int withCarriageReturnInText = 0;
+
+    // The framework writes a carriage return in text raw, and in an attribute
+    // as a reference, as both are written here: taken as raw, the texts are equal.
+    const auto check = [&] (const juce::XmlElement& element, const std::string& what)
+    {
+        const auto written = SafeXml::toIndentedText (element, 60, "\r\n") + "\r\n";
+        const auto reference = element.toString (format);
+        EXPECT_EQ (written.replace ("&#13;", "\r"), reference.replace ("&#13;", "\r")) << what;
+
+        const bool carriageReturnInText = element.getAllSubText().containsChar ('\r');
+        EXPECT_EQ (written == reference, ! carriageReturnInText) << what;
+        withCarriageReturnInText += carriageReturnInText ? 1 : 0;
+    };
+
+    for (const auto* fileName : { "default-document.xml", "commands-export.rin" })
+        check (*juce::parseXML (juce::File (TALVENOR_TEST_DATA_DIR).getChildFile (fileName)), fileName);
+
+    DocumentGenerator generator (20270105);
+
+    for (int i = 0; i < 400; ++i)
+    {
+        const auto text = generator.document();
+        check (*juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size())), "generated document " + std::to_string (i));
+    }
+
+    EXPECT_GT (withCarriageReturnInText, 20);
+}
+
+TEST (SafeXml, textKeepsEveryCharacterThroughSaveAndRestoreAndTheSecondSaveIsTheFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::string block;
+        std::string saved;
+    };
+
+    const Case cases[] = {
+        { "a carriage return",                "<r>a&#13;b</r>",                  "<r>a&#13;b</r>" },
+        { "a CR LF pair",                     "<r>a&#13;&#10;b&#xD;</r>",        "<r>a&#13;\nb&#13;</r>" },
+        { "line ends in CDATA",               "<r><![CDATA[a\r\nb\rc]]>d</r>",   "<r>a&#13;\nb&#13;cd</r>" },
+        { "raw line ends in text",            "<r>a\r\nb\rc</r>",                "<r>a\nb\nc</r>" },
+        { "line ends in an attribute",        "<r a=\"x&#13;&#10;y\r\nz\"/>",    "<r a=\"x&#13;&#10;y&#13;&#10;z\"/>" },
+
+        // References to characters XML cannot carry are mended in markup only.
+        { "a mended reference beside CDATA",  "<r><![CDATA[&#1;]]>&#1;</r>",     "<r>&amp;#1;&#65533;</r>" },
+        { "CDATA behind a comment and a processing instruction",
+          "<r a=\"&#1;\"><!-- <![CDATA[ -->&#x1F;<?p <![CDATA[?><![CDATA[&#2;]]></r>",
+          "<r a=\"&#65533;\">&#65533;&amp;#2;</r>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TalvenorAudioProcessor first, second;
+        const auto block = blockWithText (c.block);
+        first.setStateInformation (block.getData(), (int) block.getSize());
+
+        juce::MemoryBlock saved, savedAgain;
+        first.getStateInformation (saved);
+        EXPECT_EQ (saved, blockWithText (c.saved));
+
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+        second.getStateInformation (savedAgain);
+        EXPECT_EQ (savedAgain, saved);
+    }
 }
 
 TEST (SafeXml, aDocumentHoldingEightMegabytesOfNonAsciiTextSavesAndRestores)

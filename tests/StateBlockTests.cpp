@@ -212,6 +212,30 @@ TEST (StateBlock, aBlockNestedWithinTheLimitIsRestored)
     EXPECT_EQ (processor.getDocument()->getTagName(), "a");
 }
 
+TEST (StateBlock, anElementWithMoreAttributesThanTheLimitIsRefusedWithTheReason)
+{
+    const auto elementWith = [] (int attributes)
+    {
+        std::string text = "<r>x<e";
+
+        for (int i = 0; i < attributes; ++i)
+            text += " a" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
+
+        return text + "/></r>";
+    };
+
+    const auto full = elementWith (SafeXml::maxAttributesPerElement);
+    const auto fullBlock = blockWithText (full);
+    const auto restored = SafeXml::readStateBlock (fullBlock.getData(), fullBlock.getSize());
+    ASSERT_NE (restored.element, nullptr) << restored.error;
+    EXPECT_EQ (SafeXml::toSingleLineText (*restored.element), juce::String (full));
+
+    const auto oneMore = blockWithText (elementWith (SafeXml::maxAttributesPerElement + 1));
+    const auto refused = SafeXml::readStateBlock (oneMore.getData(), oneMore.getSize());
+    EXPECT_EQ (refused.element, nullptr);
+    EXPECT_EQ (refused.error, "an element carries more than " + juce::String (SafeXml::maxAttributesPerElement) + " attributes");
+}
+
 TEST (StateBlock, savingAndRestoringFromAnotherThreadIsSafeWhileTheMessageThreadEdits)
 {
     TalvenorAudioProcessor source, target;

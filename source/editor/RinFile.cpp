@@ -17,11 +17,7 @@ namespace
 //==============================================================================
 juce::String createWriterText (const juce::XmlElement& document)
 {
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "UTF-8";
-    format.lineWrapLength = 60;
-    format.newLineChars = "\r\n";
-    return document.toString (format);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n" + SafeXml::toIndentedText (document, 60, "\r\n") + "\r\n";
 }
 
 juce::String createFileText (const juce::XmlElement& document)

@@ -10,7 +10,9 @@ namespace RinFile
     /** The framework writer's text of the document: the UTF-8 declaration, two
         CR LF pairs, the document indented by two spaces with attributes wrapped
         after 60 characters, a final CR LF. Characters beyond ASCII become
-        decimal character references. */
+        decimal character references, and so does a carriage return in text,
+        which the framework's writer leaves raw for every reader to turn into a
+        line feed. */
     juce::String createWriterText (const juce::XmlElement& document);
 
     /** The text of an exported file: the writer's text without its first line

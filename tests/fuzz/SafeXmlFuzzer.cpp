@@ -1,6 +1,7 @@
 // libFuzzer target for the reader of outside XML. Besides surviving every
 // input, whatever the state writer writes from a tree read here must read
-// back, and a second save must give the same text as the first.
+// back, no longer than the reader counts on, and a second save must give the
+// same text as the first.
 #include "SafeXml.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (parsed.element != nullptr)
     {
+        if ((size_t) SafeXml::toSingleLineText (*parsed.element).getNumBytesAsUTF8() > SafeXml::maxBytesWrittenPerByteRead * size)
+            std::abort();
+
         const auto once = saveAndRestore (*parsed.element);
         const auto twice = saveAndRestore (*once);
 

@@ -145,12 +145,14 @@ namespace
     /** Builds the element tree from the parser's events. Text follows the
         framework's reader: the characters between two pieces of markup make one
         text node, comments inside them included; a CDATA section is a text node
-        of its own, kept even when empty; a processing instruction ends a text. */
+        of its own, kept even when empty; a processing instruction ends a text.
+        A raw CR in text is read as that reader reads it, or kept. */
     class TreeBuilder
     {
     public:
-        TreeBuilder()
-            : parser (XML_ParserCreate ("UTF-8"), &XML_ParserFree)
+        explicit TreeBuilder (RawCarriageReturnsInText carriageReturns)
+            : parser (XML_ParserCreate ("UTF-8"), &XML_ParserFree),
+              keepsRawCarriageReturns (carriageReturns == RawCarriageReturnsInText::kept)
         {
             if (parser == nullptr)
                 return;
@@ -229,8 +231,23 @@ namespace
         {
             auto& builder = of (userData);
 
-            if (! builder.insideCdata)
-                builder.pendingText.append (characters, (size_t) length);
+            if (builder.insideCdata)
+                return;
+
+            // The parser hands a line end written as CR or CR LF over as one
+            // line feed; where a raw CR is the user's text, it is taken as written.
+            if (builder.keepsRawCarriageReturns && length == 1 && characters[0] == '\n')
+            {
+                const auto* raw = builder.text + XML_GetCurrentByteIndex (builder.parser.get());
+
+                if (*raw == '\r')
+                {
+                    builder.pendingText.append (raw, (size_t) XML_GetCurrentByteCount (builder.parser.get()));
+                    return;
+                }
+            }
+
+            builder.pendingText.append (characters, (size_t) length);
         }
 
         static void XMLCALL startCdata (void* userData)
@@ -411,6 +428,7 @@ namespace
 
         //==============================================================================
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser;
+        const bool keepsRawCarriageReturns;
         const char* text = nullptr;
 
         std::vector<Level> open;
@@ -502,16 +520,16 @@ namespace
         carry characters XML cannot hold as character references, which the
         parser refuses; rather than lose such a document, it is read with those
         characters as U+FFFD, as the writer writes them now. */
-    ParseResult parseBytes (const char* bytes, size_t numBytes)
+    ParseResult parseBytes (const char* bytes, size_t numBytes, RawCarriageReturnsInText carriageReturns)
     {
-        TreeBuilder builder;
+        TreeBuilder builder (carriageReturns);
         auto result = builder.parse (bytes, numBytes);
 
         if (result.element != nullptr || ! builder.failedOnCharacterReference())
             return result;
 
         const auto mended = withUnwritableReferencesReplaced (bytes, numBytes);
-        return TreeBuilder().parse (mended.data(), mended.size());
+        return TreeBuilder (carriageReturns).parse (mended.data(), mended.size());
     }
 
     //==============================================================================
@@ -882,7 +900,7 @@ bool isValidUtf8 (const void* data, size_t numBytes)
     return true;
 }
 
-ParseResult parseUtf8 (const void* data, size_t numBytes)
+ParseResult parseUtf8 (const void* data, size_t numBytes, RawCarriageReturnsInText carriageReturns)
 {
     const auto* bytes = static_cast<const char*> (data);
 
@@ -898,13 +916,13 @@ ParseResult parseUtf8 (const void* data, size_t numBytes)
     // A zero byte ends the text, as it does for the framework's reader.
     const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, numBytes));
     const auto length = zero != nullptr ? (size_t) (zero - bytes) : numBytes;
-    return parseBytes (bytes, length);
+    return parseBytes (bytes, length, carriageReturns);
 }
 
 ParseResult parseText (const juce::String& text)
 {
     const auto* utf8 = text.toRawUTF8();
-    return parseBytes (utf8, std::strlen (utf8));
+    return parseBytes (utf8, std::strlen (utf8), RawCarriageReturnsInText::asLineFeeds);
 }
 
 ParseResult parseFile (const juce::File& file)
@@ -992,7 +1010,7 @@ ParseResult readStateBlock (const void* data, size_t numBytes)
 
     static_assert (maxStateTextBytes == (size_t) std::numeric_limits<int>::max());
     const auto textBytes = juce::jmin (numBytes - 8, (size_t) declared);
-    auto result = parseUtf8 (juce::addBytesToPointer (data, 8), textBytes);
+    auto result = parseUtf8 (juce::addBytesToPointer (data, 8), textBytes, RawCarriageReturnsInText::kept);
 
     // A document that its writer could not save again is not restored: it
     // would be lost at the next save. Only a long text can grow that far.

@@ -11,7 +11,8 @@
     grows linearly with the input and its memory stays a small multiple of it.
     The tree it builds is the framework's reader's tree for the same document:
     names as written, attributes in order, text that is only white space
-    dropped, comments and processing instructions dropped.
+    dropped, comments and processing instructions dropped; in a state block a
+    raw carriage return in text is kept.
 
     The writers produce the framework's single-line and indented forms, without
     its fault on mixed content and with every character of a text kept. */
@@ -54,9 +55,17 @@ namespace SafeXml
         surrogates, nothing above U+10FFFF, no sequence cut off at the end). */
     bool isValidUtf8 (const void* data, size_t numBytes);
 
+    /** How a carriage return written raw in text is read. XML reads it, and a
+        CR LF pair, as one line feed, as the framework's reader does: a file's
+        line ends are its own, and the exported file writes those of the text
+        so. A state block is one line, and the state writers of older versions
+        wrote a CR of the user's text raw: there it is kept. */
+    enum class RawCarriageReturnsInText { asLineFeeds, kept };
+
     /** Parses UTF-8 bytes (an optional byte-order mark is skipped; a zero byte
         ends the text). */
-    ParseResult parseUtf8 (const void* data, size_t numBytes);
+    ParseResult parseUtf8 (const void* data, size_t numBytes,
+                           RawCarriageReturnsInText carriageReturns = RawCarriageReturnsInText::asLineFeeds);
 
     /** Parses a string. */
     ParseResult parseText (const juce::String& text);
@@ -88,7 +97,7 @@ namespace SafeXml
         no document that the reader read can be. */
     bool writeStateBlock (const juce::XmlElement& element, juce::MemoryBlock& dest);
 
-    /** Reads such a block. Blocks shorter than 9 bytes, with another first value
+    /** Reads such a block, keeping raw carriage returns in text. Blocks shorter than 9 bytes, with another first value
         or a declared length of zero or less give no element, and so does a block
         whose document would take more than maxStateTextBytes to write, which the
         writer could not save again. */

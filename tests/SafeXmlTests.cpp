@@ -272,7 +272,8 @@ TEST (SafeXml, textKeepsEveryCharacterThroughSaveAndRestoreAndTheSecondSaveIsThe
         { "a carriage return",                "<r>a&#13;b</r>",                  "<r>a&#13;b</r>" },
         { "a CR LF pair",                     "<r>a&#13;&#10;b&#xD;</r>",        "<r>a&#13;\nb&#13;</r>" },
         { "line ends in CDATA",               "<r><![CDATA[a\r\nb\rc]]>d</r>",   "<r>a&#13;\nb&#13;cd</r>" },
-        { "raw line ends in text",            "<r>a\r\nb\rc</r>",                "<r>a\nb\nc</r>" },
+        { "raw line ends in text",            "<r>a\r\nb\rc\r</r>",              "<r>a&#13;\nb&#13;c&#13;</r>" },
+        { "raw line ends between elements",   "<r>\r\n<e>x</e>\r\n</r>",          "<r><e>x</e></r>" },
         { "line ends in an attribute",        "<r a=\"x&#13;&#10;y\r\nz\"/>",    "<r a=\"x&#13;&#10;y&#13;&#10;z\"/>" },
 
         // References to characters XML cannot carry are mended in markup only.

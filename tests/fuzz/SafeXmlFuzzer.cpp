@@ -24,10 +24,15 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto parsed = SafeXml::parseUtf8 (data, size);
-
-    if (parsed.element != nullptr)
+    // Read as a file is, and as a state block is.
+    for (const auto carriageReturns : { SafeXml::RawCarriageReturnsInText::asLineFeeds,
+                                        SafeXml::RawCarriageReturnsInText::kept })
     {
+        const auto parsed = SafeXml::parseUtf8 (data, size, carriageReturns);
+
+        if (parsed.element == nullptr)
+            continue;
+
         if ((size_t) SafeXml::toSingleLineText (*parsed.element).getNumBytesAsUTF8() > SafeXml::maxBytesWrittenPerByteRead * size)
             std::abort();
 

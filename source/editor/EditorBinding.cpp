@@ -2,6 +2,7 @@
 
 #include "../ZarnConstants.h"
 
+#include <typeinfo>
 #include <unordered_set>
 
 namespace
@@ -22,12 +23,6 @@ namespace
             component.getProperties().remove (property);
         else
             component.getProperties().set (property, (juce::int64) (juce::pointer_sized_int) pointer);
-    }
-
-    void cancelPendingChange (juce::Component& component)
-    {
-        if (auto* box = dynamic_cast<FormComboBox*> (&component))
-            box->cancelPendingChange();
     }
 
     template <typename Visit>
@@ -51,15 +46,23 @@ namespace
 //==============================================================================
 void TalvenorAudioProcessorEditor::bindNode (juce::Component& component, juce::XmlElement* node)
 {
-    if (pointerIn (component, XML_REF) != node)
-        cancelPendingChange (component);
-
     setPointer (component, XML_REF, node);
 }
 
 void TalvenorAudioProcessorEditor::unbindNode (juce::Component& component)
 {
-    bindNode (component, nullptr);
+    setPointer (component, XML_REF, nullptr);
+}
+
+void TalvenorAudioProcessorEditor::bindNode (FormComboBox& box, juce::XmlElement* node)
+{
+    box.cancelPendingChange();
+    setPointer (box, XML_REF, node);
+}
+
+void TalvenorAudioProcessorEditor::unbindNode (FormComboBox& box)
+{
+    bindNode (box, nullptr);
 }
 
 juce::XmlElement* TalvenorAudioProcessorEditor::boundNode (const juce::Component& component)
@@ -125,36 +128,55 @@ juce::Array<juce::Component*> TalvenorAudioProcessorEditor::findBoundTo (const j
     return findBound ({ this }, [&nodes] (const juce::XmlElement& bound) { return nodes.count (&bound) != 0; });
 }
 
+/** The form's fields and combo boxes among components: the only widgets the
+    user types or picks in. Both classes are final, so comparing the type is
+    exact, and far cheaper than a cast through a list of thousands. */
+struct TalvenorAudioProcessorEditor::InputWidgets
+{
+    explicit InputWidgets (const juce::Array<juce::Component*>& components)
+    {
+        for (auto* component : components)
+        {
+            if (typeid (*component) == typeid (FormField))
+                fields.add (static_cast<FormField*> (component));
+            else if (typeid (*component) == typeid (FormComboBox))
+                boxes.add (static_cast<FormComboBox*> (component));
+        }
+    }
+
+    juce::Array<FormField*> fields;
+    juce::Array<FormComboBox*> boxes;
+};
+
 void TalvenorAudioProcessorEditor::commitPendingInput (const juce::Array<juce::Component*>& components)
+{
+    // Sorted out first: closing a field's editor deletes that editor, which
+    // may be among the components.
+    commitPendingInput (InputWidgets (components));
+}
+
+void TalvenorAudioProcessorEditor::commitPendingInput (const InputWidgets& widgets)
 {
     if (populating)
         return;
 
-    // Sorted out first: closing a label's editor deletes that editor, which
-    // may be among the components.
-    juce::Array<juce::Label*> edited;
-    juce::Array<FormComboBox*> boxes;
-
-    for (auto* component : components)
-    {
-        if (auto* label = dynamic_cast<juce::Label*> (component); label != nullptr && label->isBeingEdited())
-            edited.add (label);
-        else if (auto* box = dynamic_cast<FormComboBox*> (component))
-            boxes.add (box);
-    }
-
     // Each goes through the listeners, as if the user had pressed Return or
-    // the pick had arrived; they delete no label and no box.
-    for (auto* label : edited)
-        label->hideEditor (false);
+    // the pick had arrived; they delete no field and no box.
+    for (auto* field : widgets.fields)
+        if (field->isBeingEdited())
+            field->hideEditor (false);
 
-    for (auto* box : boxes)
+    for (auto* box : widgets.boxes)
         box->deliverPendingChange();
 }
 
 void TalvenorAudioProcessorEditor::release (const juce::Array<juce::Component*>& components)
 {
-    commitPendingInput (components);
+    const InputWidgets widgets (components);
+    commitPendingInput (widgets);
+
+    for (auto* box : widgets.boxes)
+        box->cancelPendingChange();
 
     for (auto* component : components)
     {
@@ -177,12 +199,14 @@ void TalvenorAudioProcessorEditor::deleteNode (juce::XmlElement& parent, juce::X
 
 void TalvenorAudioProcessorEditor::releaseSessionPart()
 {
-    commitPendingInput ({ &sessionDataCarrier });
+    const auto anyNode = [] (const juce::XmlElement&) { return true; };
+
+    commitPendingInput (findBound ({ &sessionDataCarrier, &contributorList }, anyNode));
 
     release (findBound ({ &sessionDate, &sessionVenue, &sessionLocation, &sessionBitDepth, &sessionSampleRate,
                           &sessionType, &sessionRoom, &sessionCountry, &sessionFrameRate, &sessionDropFrame,
-                          &sessionComments, &contributorList },
-                        [] (const juce::XmlElement&) { return true; }));
+                          &sessionComments },
+                        anyNode));
 
     sessionShown = nullptr;
 }

@@ -100,12 +100,15 @@ public:
     UserPrompts& getUserPrompts() noexcept                   { return *prompts; }
 
     //==============================================================================
-    /** Binding of a widget (or row, or tab button) to a node of the document.
-        A combo box bound anew or unbound drops a change still on its way to
-        its listeners, which would otherwise be written into the new node. */
+    /** Binding of a widget (or row, or tab button) to a node of the document. */
     static void bindNode (juce::Component& component, juce::XmlElement* node);
     static void unbindNode (juce::Component& component);
     static juce::XmlElement* boundNode (const juce::Component& component);
+
+    /** A combo box bound anew or unbound drops a change still on its way to
+        its listeners, which would otherwise be written into the new node. */
+    static void bindNode (FormComboBox& box, juce::XmlElement* node);
+    static void unbindNode (FormComboBox& box);
 
     /** The code table of a coded combo box (AVS_REF), or null. */
     static void bindTable (juce::Component& component, const juce::StringArray& table);
@@ -148,6 +151,9 @@ private:
         the instrument of its number. Nothing while filling. */
     void commitPendingInput (const juce::Array<juce::Component*>& components);
 
+    struct InputWidgets;
+    void commitPendingInput (const InputWidgets& widgets);
+
     /** commitPendingInput, then lets go of every binding of the components. */
     void release (const juce::Array<juce::Component*>& components);
 
@@ -155,8 +161,9 @@ private:
         to it or below it is released first. */
     void deleteNode (juce::XmlElement& parent, juce::XmlElement& node);
 
-    /** Releases the session widgets and the contributor rows, which stay; a
-        carrier pick on its way is written first, for the session shown. */
+    /** Releases the session widgets; what is being typed or picked in them,
+        in the contributor rows and in the data carrier is written first, for
+        the session shown. The rows stay bound until the list is filled anew. */
     void releaseSessionPart();
 
     /** The node that an unbound "Project Label" or "Session Data Carrier" writes

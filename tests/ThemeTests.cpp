@@ -597,6 +597,41 @@ TEST_F (ThemeScripts, TextThatTheUiFontHasWholeKeepsItPixelForPixel)
     }
 }
 
+TEST (ThemeEditor, AJapaneseNameTypedIntoAFieldIsShownWithoutMissingGlyphBoxes)
+{
+    testing_helpers::OpenEditor open;
+    auto& field = open.widget<FormField> ("Session Venue");
+
+    const auto typed = [&field] (const juce::String& text)
+    {
+        // Keys come after what opening the editor left in the message loop, and
+        // their change reaches the field through it.
+        field.showEditor();
+        testing_helpers::pumpMessages();
+        auto* textEditor = field.getCurrentTextEditor();
+
+        if (textEditor == nullptr)
+        {
+            ADD_FAILURE() << "no editor";
+            return juce::Image();
+        }
+
+        textEditor->setCaretVisible (false);
+        textEditor->insertTextAtCaret (text);
+        testing_helpers::pumpMessages();
+        EXPECT_TRUE (field.isBeingEdited());
+
+        const auto image = snapshot (field);
+
+        // Escape drops the edit: the next one starts from the empty field again.
+        textEditor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (testing_helpers::runMessageLoopUntil ([&field] { return ! field.isBeingEdited(); }));
+        return image;
+    };
+
+    EXPECT_TRUE (drawnWithoutBoxes (juce::String::fromUTF8 ("山田 太郎"), typed));
+}
+
 //==============================================================================
 TEST (ThemeEditor, TheWindowIsDarkGreyWithABlackTabStripAndBottomBar)
 {

@@ -25,6 +25,27 @@ juce::Font ZARN_FONT();
 inline constexpr const char* ZARN_FONT_FAMILY = "Lato";
 
 //==============================================================================
+// Text in scripts that the embedded font lacks (Arabic, Hebrew, Devanagari,
+// Chinese, Japanese, Korean...) is drawn with the fonts that the set-up installs.
+
+/** True when the embedded UI font has a glyph for every character of the text. */
+bool embeddedFontDrawsWhole (const juce::String& text);
+
+/** The embedded UI font for the characters it has and, for each one it lacks, the
+    first installed fallback font that has it; a character that none has is drawn
+    as the embedded font draws it. Text that the embedded font has whole is laid out
+    and drawn exactly as with typefaceptr(). */
+juce::Typeface::Ptr fallbackTypefaceptr();
+
+/** The UI font at height 14 for a text: ZARN_FONT() when the embedded font draws
+    the text whole, otherwise the same on fallbackTypefaceptr(). */
+juce::Font ZARN_FONT_FOR (const juce::String& text);
+
+/** The family name of fallbackTypefaceptr(), so that a font derived from it (made
+    bold, say) finds its way back to the UI font. */
+inline constexpr const char* ZARN_FALLBACK_FONT_FAMILY = "Lato with fallbacks";
+
+//==============================================================================
 // Component property keys binding widgets to the document.
 inline const juce::Identifier XML_REF { "XmlElement" };
 inline const juce::Identifier AVS_REF { "AvsReference" };

@@ -1,10 +1,12 @@
 #include "EditorTestFixture.h"
 #include "ZarnConstants.h"
+#include "editor/FormComboBox.h"
 #include "editor/FormField.h"
 #include "editor/ZarnTheme.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -454,6 +456,180 @@ TEST_F (ThemeFormField, ABlackFieldShowsTheWindowColourInItsCorners)
         EXPECT_TRUE (coloursMatch (image.getPixelAt (corner.x, corner.y), ZARN_DARK_GREY));
 
     EXPECT_TRUE (coloursMatch (image.getPixelAt (100, 1), ZARN_BLACK));
+}
+
+//==============================================================================
+namespace
+{
+    /** Names as users enter them, in scripts that the UI font lacks, some mixed with
+        Latin as names often are. */
+    const char* const namesInOtherScripts[] {
+        "山田 太郎",                        // Japanese
+        "渡辺貞夫 (Sadao Watanabe)",        // no one font has it all: Droid Sans Fallback lacks Latin, NanumGothic 辺
+        "王菲",                             // Chinese
+        "김가영",                           // Korean
+        "فيروز",                            // Arabic
+        "עופרה חזה",                        // Hebrew
+        "रवि शंकर",                         // Hindi
+    };
+
+    /** No installed font has this character: it is drawn as the UI font's missing-glyph box. */
+    constexpr juce::juce_wchar noGlyph = 0x10fffd;
+
+    bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+            return false;
+
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+
+        for (auto y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+                return false;
+
+        return true;
+    }
+
+    /** Each character of the text, drawn as it is, must look different from the
+        missing-glyph box drawn in its place. */
+    ::testing::AssertionResult drawnWithoutBoxes (const juce::String& text,
+                                                  const std::function<juce::Image (const juce::String&)>& draw)
+    {
+        const auto drawn = draw (text);
+
+        for (auto i = 0; i < text.length(); ++i)
+        {
+            const auto withBox = text.substring (0, i) + juce::String::charToString (noGlyph) + text.substring (i + 1);
+
+            if (sameImage (drawn, draw (withBox)))
+                return ::testing::AssertionFailure() << "character " << (i + 1) << " of \"" << text << "\" is drawn as a box";
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+}
+
+using ThemeScripts = ThemeFixture;
+
+TEST_F (ThemeScripts, NamesInOtherScriptsAreDrawnWithoutMissingGlyphBoxesWhereverTheFormShowsThem)
+{
+    const struct
+    {
+        const char* where;
+        std::function<juce::Image (const juce::String&)> draw;
+    } places[] {
+        { "form field", [] (const juce::String& text)
+          {
+              FormField field;
+              field.setSize (400, 30);
+              field.populate (text);
+              return snapshot (field);
+          } },
+        { "combo box", [] (const juce::String& text)
+          {
+              FormComboBox box;
+              box.setSize (400, 30);
+              box.populate (text);
+              return snapshot (box);
+          } },
+        { "session tab", [] (const juce::String& text)
+          {
+              juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
+              bar.setSize (600, 30);
+              bar.addTab (text, ZARN_BLACK, -1);
+              return snapshot (bar);
+          } },
+        { "message box", [] (const juce::String& text)
+          {
+              juce::AlertWindow alert ("ERROR", "Unable to import " + text + ".rin", juce::MessageBoxIconType::WarningIcon);
+              alert.addButton ("OK", 1);
+              return snapshot (alert);
+          } },
+    };
+
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE (place.where);
+
+        for (const auto* name : namesInOtherScripts)
+            EXPECT_TRUE (drawnWithoutBoxes (juce::String::fromUTF8 (name), place.draw));
+    }
+}
+
+TEST_F (ThemeScripts, TextThatTheUiFontHasWholeKeepsItPixelForPixel)
+{
+    // Latin with accents, Greek and Cyrillic are all in the UI font.
+    const char* const names[] {
+        "Zoë Ångström-Łukasiewicz",
+        "O'Brien & Søn, \"Live\" (1999) – №7",
+        "Μάνος Χατζιδάκις",
+        "Алла Пугачёва",
+    };
+
+    const auto drawnWith = [] (const juce::Font& font, const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, 400, 40, true);
+        juce::Graphics g (image);
+        g.setColour (ZARN_GREY);
+        g.setFont (font);
+        g.drawFittedText (text, image.getBounds().withTrimmedLeft (3), juce::Justification::centredLeft, 1, 1.0f);
+        return image;
+    };
+
+    for (const auto* utf8 : names)
+    {
+        const auto name = juce::String::fromUTF8 (utf8);
+        SCOPED_TRACE (name);
+
+        FormField field;
+        field.populate (name);
+        EXPECT_EQ (theme.getLabelFont (field).getTypefacePtr(), typefaceptr());
+
+        FormComboBox box;
+        box.setSize (400, 30);
+        box.populate (name);
+        EXPECT_EQ (lastFontPainted (box).getTypefacePtr(), typefaceptr());
+
+        // Message boxes always use the fallback face, not knowing their text in advance.
+        EXPECT_TRUE (sameImage (drawnWith (ZARN_FONT().withHeight (15.0f), name),
+                                drawnWith (juce::Font (fallbackTypefaceptr()).withHeight (15.0f), name)));
+    }
+}
+
+TEST (ThemeEditor, AJapaneseNameTypedIntoAFieldIsShownWithoutMissingGlyphBoxes)
+{
+    testing_helpers::OpenEditor open;
+    auto& field = open.widget<FormField> ("Session Venue");
+
+    const auto typed = [&field] (const juce::String& text)
+    {
+        // Keys come after what opening the editor left in the message loop, and
+        // their change reaches the field through it.
+        field.showEditor();
+        testing_helpers::pumpMessages();
+        auto* textEditor = field.getCurrentTextEditor();
+
+        if (textEditor == nullptr)
+        {
+            ADD_FAILURE() << "no editor";
+            return juce::Image();
+        }
+
+        textEditor->setCaretVisible (false);
+        textEditor->insertTextAtCaret (text);
+        testing_helpers::pumpMessages();
+        EXPECT_TRUE (field.isBeingEdited());
+
+        const auto image = snapshot (field);
+
+        // Escape drops the edit: the next one starts from the empty field again.
+        textEditor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (testing_helpers::runMessageLoopUntil ([&field] { return ! field.isBeingEdited(); }));
+        return image;
+    };
+
+    EXPECT_TRUE (drawnWithoutBoxes (juce::String::fromUTF8 ("山田 太郎"), typed));
 }
 
 //==============================================================================

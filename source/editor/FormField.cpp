@@ -204,6 +204,24 @@ void FormField::textWasChanged()
     }
 }
 
+void FormField::textEditorTextChanged (juce::TextEditor& textEditor)
+{
+    // Before the label's own handling, which may close the editor.
+    fitEditorFont (textEditor);
+    juce::Label::textEditorTextChanged (textEditor);
+}
+
+void FormField::fitEditorFont (juce::TextEditor& textEditor)
+{
+    // The editor opens with the font for the label's text; what is typed may need
+    // the fallback fonts, or no longer need them.
+    const auto current = textEditor.getFont();
+    const auto wanted = ZARN_FONT_FOR (textEditor.getText());
+
+    if (wanted.getTypefacePtr() != current.getTypefacePtr())
+        textEditor.applyFontToAllText (wanted.withHeight (current.getHeight()));
+}
+
 void FormField::editorShown (juce::TextEditor* textEditor)
 {
     // Without a value the label shows its placeholder; the user should not have

@@ -77,6 +77,8 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     /** @internal */
     void paintOverChildren (juce::Graphics&) override;
+    /** @internal */
+    void textEditorTextChanged (juce::TextEditor&) override;
 
 protected:
     void colourChanged() override;
@@ -95,6 +97,8 @@ private:
     void setTextColour (juce::Colour colour);
 
     void setCheckColour (juce::Colour colour);
+
+    void fitEditorFont (juce::TextEditor& textEditor);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FormField)
 };

@@ -187,10 +187,41 @@ juce::Font ZarnTheme::getAlertWindowFont()
     return ZARN_FONT().withHeight (16.0f);
 }
 
+juce::Font ZarnTheme::getAlertWindowTitleFont()
+{
+    // The bold style of the message font, without looking it up by name.
+    return juce::Font (boldTypefaceptr()).withHeight (15.0f * 1.1f);
+}
+
+juce::Font ZarnTheme::getAlertWindowMessageFont()
+{
+    // The box lays its message out without telling whose font it asks for, and the
+    // message may name a file. The fallback face draws what the UI font has exactly
+    // as the UI font does.
+    return juce::Font (fallbackTypefaceptr()).withHeight (15.0f);
+}
+
 //==============================================================================
 juce::Font ZarnTheme::getPopupMenuFont()
 {
-    return ZARN_FONT().withHeight (14.0f);
+    return ZARN_FONT_FOR (popupMenuItemText).withHeight (14.0f);
+}
+
+void ZarnTheme::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                   bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                   const juce::String& text, const juce::String& shortcutKeyText,
+                                   const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    const juce::ScopedValueSetter<juce::String> itemText (popupMenuItemText, text);
+    LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+                                       text, shortcutKeyText, icon, textColour);
+}
+
+void ZarnTheme::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                           int& idealWidth, int& idealHeight)
+{
+    const juce::ScopedValueSetter<juce::String> itemText (popupMenuItemText, text);
+    LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
 }
 
 juce::Font ZarnTheme::getComboBoxFont (juce::ComboBox&)
@@ -205,12 +236,24 @@ juce::Label* ZarnTheme::createComboBoxTextBox (juce::ComboBox&)
     return label;
 }
 
-juce::Font ZarnTheme::getLabelFont (juce::Label&)
+juce::Font ZarnTheme::getLabelFont (juce::Label& label)
 {
-    return ZARN_FONT().withHeight (14.0f);
+    return ZARN_FONT_FOR (label.getText()).withHeight (14.0f);
 }
 
 //==============================================================================
+juce::Font ZarnTheme::getTabButtonFont (juce::TabBarButton& button, float height)
+{
+    // Only measures the tab: the title is drawn at a fixed height.
+    const auto font = LookAndFeel_V4::getTabButtonFont (button, height);
+    const auto title = button.getButtonText().trim();
+
+    if (embeddedFontDrawsWhole (title))
+        return font;
+
+    return juce::Font (fallbackTypefaceptr()).withHeight (font.getHeight());
+}
+
 int ZarnTheme::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)
 {
     const auto ownWidth = LookAndFeel_V4::getTabButtonBestWidth (button, tabDepth);
@@ -295,11 +338,13 @@ void ZarnTheme::drawTabButtonText (juce::TabBarButton& button, juce::Graphics& g
 
     const auto alpha = button.isEnabled() ? ((isMouseOver || isMouseDown) ? 1.0f : 0.8f) : 0.3f;
 
+    const auto title = button.getButtonText().trim();
+
     g.setColour (colour.withMultipliedAlpha (alpha));
-    g.setFont (ZARN_FONT().withHeight (16.0f));
+    g.setFont (ZARN_FONT_FOR (title).withHeight (16.0f));
     g.addTransform (t);
 
-    g.drawFittedText (button.getButtonText().trim(),
+    g.drawFittedText (title,
                       0, 0, (int) length, (int) depth,
                       juce::Justification::centred,
                       juce::jmax (1, ((int) depth) / 12));
@@ -315,14 +360,16 @@ juce::Typeface::Ptr ZarnTheme::getTypefaceForFont (const juce::Font& font)
     const auto name  = font.getTypefaceName();
     const auto style = font.getTypefaceStyle();
 
-    const auto asksForUiFont = name == juce::Font::getDefaultSansSerifFontName() || name == ZARN_FONT_FAMILY;
+    const auto asksForFallback = name == ZARN_FALLBACK_FONT_FAMILY;
+    const auto asksForUiFont = asksForFallback || name == juce::Font::getDefaultSansSerifFontName()
+                               || name == ZARN_FONT_FAMILY;
     const auto isRegular     = style == "Regular" || style == juce::Font::getDefaultStyle();
 
     if (! asksForUiFont)
         return LookAndFeel_V4::getTypefaceForFont (font);
 
     if (isRegular)
-        return typefaceptr();
+        return asksForFallback ? fallbackTypefaceptr() : typefaceptr();
 
     if (style.equalsIgnoreCase ("Bold"))
         return boldTypefaceptr();

@@ -604,29 +604,40 @@ TEST (ThemeEditor, AJapaneseNameTypedIntoAFieldIsShownWithoutMissingGlyphBoxes)
 
     const auto typed = [&field] (const juce::String& text)
     {
-        // Keys come after what opening the editor left in the message loop, and
-        // their change reaches the field through it.
-        field.showEditor();
-        testing_helpers::pumpMessages();
-        auto* textEditor = field.getCurrentTextEditor();
-
-        if (textEditor == nullptr)
+        // The tests share one display: another test's window may take the
+        // keyboard focus, which closes the editor (and keeps what it held). The
+        // typing is then tried again from an empty field.
+        for (auto attempt = 0; attempt < 10; ++attempt)
         {
-            ADD_FAILURE() << "no editor";
-            return juce::Image();
+            field.populate ({});
+
+            // Keys come after what opening the editor left in the message loop,
+            // and their change reaches the field through it.
+            field.showEditor();
+            testing_helpers::pumpMessages();
+
+            if (auto* textEditor = field.getCurrentTextEditor())
+            {
+                textEditor->setCaretVisible (false);
+                textEditor->insertTextAtCaret (text);
+                testing_helpers::pumpMessages();
+            }
+
+            if (! field.isBeingEdited())
+                continue;
+
+            const auto image = snapshot (field);
+
+            // Escape drops the edit: the next one starts from the empty field again.
+            if (auto* textEditor = field.getCurrentTextEditor())
+                textEditor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+
+            EXPECT_TRUE (testing_helpers::runMessageLoopUntil ([&field] { return ! field.isBeingEdited(); }));
+            return image;
         }
 
-        textEditor->setCaretVisible (false);
-        textEditor->insertTextAtCaret (text);
-        testing_helpers::pumpMessages();
-        EXPECT_TRUE (field.isBeingEdited());
-
-        const auto image = snapshot (field);
-
-        // Escape drops the edit: the next one starts from the empty field again.
-        textEditor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        EXPECT_TRUE (testing_helpers::runMessageLoopUntil ([&field] { return ! field.isBeingEdited(); }));
-        return image;
+        ADD_FAILURE() << "the field's editor never stayed open";
+        return juce::Image();
     };
 
     EXPECT_TRUE (drawnWithoutBoxes (juce::String::fromUTF8 ("山田 太郎"), typed));

@@ -144,6 +144,26 @@ void restoreState (benchmark::State& state, bool editorOpen)
 void restoreStateEditorOpen (benchmark::State& state)     { restoreState (state, true); }
 void restoreStateEditorClosed (benchmark::State& state)   { restoreState (state, false); }
 
+// A studio system's document: many sessions of a few contributors each, one
+// tab for every session.
+void restoreSessions (benchmark::State& state, bool editorOpen)
+{
+    const auto block = stateBlockOf (documentText (5, sessionsOf ((int) state.range (0), 3)));
+    TalvenorAudioProcessor processor;
+    std::unique_ptr<ShownEditor> shown;
+
+    if (editorOpen)
+        shown = std::make_unique<ShownEditor> (processor);
+
+    testing_helpers::pumpMessages (20);
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void restoreSessionsEditorOpen (benchmark::State& state)     { restoreSessions (state, true); }
+void restoreSessionsEditorClosed (benchmark::State& state)   { restoreSessions (state, false); }
+
 // The open form shows no songwriter before each restore, so every row is built:
 // a host loading a project into an instance whose editor is already open.
 void restoreStateIntoEmptyForm (benchmark::State& state)
@@ -298,6 +318,8 @@ void createEmptyInstance (benchmark::State& state)           { createInstanceBes
 BENCHMARK (restoreStateEditorClosed)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreStateEditorOpen)->Arg (250)->Arg (500)->Arg (1000)->Arg (2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (restoreStateIntoEmptyForm)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (restoreSessionsEditorClosed)->Arg (133)->Unit (benchmark::kMillisecond);
+BENCHMARK (restoreSessionsEditorOpen)->Arg (133)->Arg (266)->Unit (benchmark::kMillisecond);
 BENCHMARK (openEditorDefaultDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (openEditorBigDocument)->Unit (benchmark::kMillisecond);
 BENCHMARK (switchTabOneRowSessions)->Unit (benchmark::kMillisecond);
@@ -326,6 +348,8 @@ int main (int argc, char** argv)
                               { "restoreStateEditorOpen/1000", "restoreStateEditorClosed/2000" },
                               { "restoreStateEditorOpen/2000", "restoreStateEditorClosed/2000" },
                               { "restoreStateIntoEmptyForm/2000", "restoreStateEditorClosed/2000" },
+                              { "restoreSessionsEditorOpen/133", "restoreSessionsEditorClosed/133" },
+                              { "restoreSessionsEditorOpen/266", "restoreSessionsEditorOpen/133" },
                               { "openEditorBigDocument", "openEditorDefaultDocument" },
                               { "switchTabBigDocument", "switchTabOneRowSessions" },
                               { "createTalvenorInstance/iterations:2000", "createEmptyInstance/iterations:2000" } });

@@ -164,6 +164,9 @@ void TalvenorAudioProcessorEditor::populateForm (int tabToShow)
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
 
+    // The tabs are removed, added and titled, and laid out once.
+    const SessionTabBar::ScopedBatch tabBatch (tabBar);
+
     // Bound to a document still (a refill without a replacement): what is
     // being typed or picked goes into it first.
     detachFromDocument();
@@ -361,6 +364,7 @@ void TalvenorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcast
 void TalvenorAudioProcessorEditor::updateSessionTitles()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());
+    const SessionTabBar::ScopedBatch tabBatch (tabBar);
 
     for (auto i = 0; i < tabBar.getNumTabs(); ++i)
     {

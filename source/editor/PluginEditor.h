@@ -4,6 +4,7 @@
 #include "FormComboBox.h"
 #include "FormField.h"
 #include "FormViewport.h"
+#include "SessionTabBar.h"
 #include "UserPrompts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -236,7 +237,7 @@ private:
     bool populating = true;
 
     FormField projectArtist, projectTitle, projectLabel, projectComments, projectId;
-    juce::TabbedButtonBar tabBar { juce::TabbedButtonBar::TabsAtTop };
+    SessionTabBar tabBar;
     juce::Component newTabButton;
     FormField recordingTitle, recordingSubtitle, recordingDuration, recordingIsrc, recordingComments;
     juce::ToggleButton recordingContainsSamples;

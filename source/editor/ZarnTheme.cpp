@@ -254,30 +254,6 @@ juce::Font ZarnTheme::getTabButtonFont (juce::TabBarButton& button, float height
     return juce::Font (fallbackTypefaceptr()).withHeight (font.getHeight());
 }
 
-int ZarnTheme::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)
-{
-    const auto ownWidth = LookAndFeel_V4::getTabButtonBestWidth (button, tabDepth);
-
-    // Laid out as the bar does: each tab takes its width less the overlap.
-    auto& bar = button.getTabbedButtonBar();
-    const auto overlap = getTabButtonOverlap (tabDepth) + getTabButtonSpaceAroundImage() * 2;
-    const auto barLength = bar.isVertical() ? bar.getHeight() : bar.getWidth();
-    const auto numTabs = bar.getNumTabs();
-
-    auto total = juce::jmax (0, overlap);
-
-    for (auto i = 0; i < numTabs; ++i)
-        if (auto* tab = bar.getTabButton (i))
-            total += LookAndFeel_V4::getTabButtonBestWidth (*tab, tabDepth) - overlap;
-
-    if (total <= barLength || numTabs == 0)
-        return ownWidth;
-
-    // Tabs that overrun the bar share it equally: the bar would otherwise hide
-    // the last ones, the current tab included, behind its overflow menu.
-    return juce::jmax (1, (barLength - juce::jmax (0, overlap)) / numTabs + overlap);
-}
-
 void ZarnTheme::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
 {
     juce::Path tabShape;

@@ -45,7 +45,6 @@ public:
     juce::Font getLabelFont (juce::Label&) override;
 
     juce::Font getTabButtonFont (juce::TabBarButton&, float height) override;
-    int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
     void drawTabButtonText (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
     void drawTabbedButtonBarBackground (juce::TabbedButtonBar&, juce::Graphics&) override;

@@ -45,20 +45,9 @@ has_exited() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z ' "/proc/$1/stat" 
 
 # The search fails, and is tried again, while the app makes and drops windows.
 find_window() { window="$(xdotool search --onlyvisible --name '^Talvenor-P$' 2> /dev/null | head -n 1)"; [ -n "$window" ]; }
-menu_shown()  { [ -n "$(xdotool search --onlyvisible --name '^menu$' 2> /dev/null)" ]; }
-menu_gone()   { ! menu_shown; }
 
-# The app reads its input ahead of the messages it posts to itself, so a step
-# must be handled before the next goes: a right click in the open text field
-# shows its menu only once the app has handled everything before, and the
-# escape key closes it again, leaving the field as it was.
-sync_with_app()
-{
-    xdotool click 3
-    wait_until 60 menu_shown || return 1
-    xdotool key Escape
-    wait_until 60 menu_gone
-}
+# The app answers for the clipboard only once it has handled every key before.
+clipboard_is() { [ "$(timeout 5 xclip -o -selection clipboard 2> /dev/null)" = "$1" ]; }
 
 # The app keeps its state as JUCE's MemoryBlock::toBase64Encoding writes it:
 # "<byte count>.<digits>", six bits a digit from this alphabet, lowest bits first.
@@ -95,13 +84,29 @@ artist_field="80 24"
 title_field="300 24"
 moved_to="40 30"
 
-# type_into <field> <text>: clicks the field and types the text into it.
+# type_into <field> <text>: clicks the field and types the text, until the field
+# shows it. Input sent faster than a person's can be lost: JUCE reads the
+# pointer's state when it handles an event, not as it was, and a field just
+# opened clears itself once more a message later. So the first text typed
+# into the open field is a throwaway, read back through the clipboard; the
+# text goes over it once the app has caught up, and is read back in turn.
 type_into()
 {
     set -- $1 "$2"
-    xdotool mousemove --sync $(( left + $1 )) $(( top + $2 )) click 1
-    sync_with_app || return 1
-    xdotool type --delay 5 "$3"
+
+    for attempt in 1 2 3 4 5; do
+        xdotool mousemove --sync $(( left + $1 )) $(( top + $2 )) click 1
+        xdotool key ctrl+a
+        xdotool type "throwaway $attempt"
+        xdotool key ctrl+a ctrl+c
+        wait_until 10 clipboard_is "throwaway $attempt" || continue
+
+        xdotool type --delay 5 "$3"
+        xdotool key ctrl+a ctrl+c
+        wait_until 10 clipboard_is "$3" && return 0
+    done
+
+    return 1
 }
 
 # run_case <signal>: prints one row of the table, and fails when the row does.
@@ -132,9 +137,8 @@ run_case()
     left=$(( X + border ))
     top=$(( Y + HEIGHT - border - editor_height ))
 
-    if ! { type_into "$artist_field" "$artist" && xdotool key Return \
-           && type_into "$title_field" "$title" && sync_with_app; }; then
-        echo "SIG$signal: the text field's menu never came or went"
+    if ! { type_into "$artist_field" "$artist" && xdotool key Return && type_into "$title_field" "$title"; }; then
+        echo "SIG$signal: the form never showed the typed text"
         stop_app
         return 1
     fi

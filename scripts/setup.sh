@@ -19,6 +19,7 @@ packages=(
     fonts-dejavu-core fonts-lohit-deva fonts-droid-fallback fonts-nanum
     libharfbuzz-dev libfribidi-dev
     xvfb xauth qpdf poppler-utils
+    xdotool xclip
 )
 
 command -v npm > /dev/null || packages+=(npm)

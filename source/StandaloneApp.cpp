@@ -1,9 +1,11 @@
-// The Standalone app: JUCE's stock one (StandaloneFilterApp), with two
+// The Standalone app: JUCE's stock one (StandaloneFilterApp), with three
 // changes. It says so plainly and stops when there is no display to open,
-// where JUCE's would crash. And the wrapper's own window, menu and Audio/MIDI
+// where JUCE's would crash. The wrapper's own window, menu and Audio/MIDI
 // settings dialog are drawn in JUCE's standard look: the plug-in's theme is the
 // default look-and-feel, and its black-on-black labels would make the wrapper
-// unreadable. The editor sets the theme on itself and keeps its look.
+// unreadable. The editor sets the theme on itself and keeps its look. And
+// SIGTERM, SIGHUP and SIGINT (a logout, a service manager, a closed terminal,
+// Ctrl-C) end it as its close button does, saving the document and settings.
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -14,8 +16,16 @@
 // After JUCE's headers: Xlib's macros clash with JUCE's names.
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -32,6 +42,85 @@ namespace
 
         return false;
     }
+
+    //==============================================================================
+    /** Hands SIGTERM, SIGHUP and SIGINT to the message thread. The handler only
+        writes a byte into a pipe, which the message loop watches; the callback
+        runs there, once for the signals that came since it last ran. Replaces
+        JUCE's own SIGINT handler while it lives, and puts the earlier handlers
+        back when it goes. */
+    class QuitSignals final
+    {
+    public:
+        explicit QuitSignals (std::function<void()> onSignalToUse)
+            : onSignal (std::move (onSignalToUse))
+        {
+            if (::pipe2 (pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+            {
+                jassertfalse;
+                pipeEnds[0] = pipeEnds[1] = -1;
+                return;
+            }
+
+            juce::LinuxEventLoop::registerFdCallback (pipeEnds[0], [this] (int fd)
+            {
+                char bytes[16];
+
+                while (::read (fd, bytes, sizeof (bytes)) > 0) {}
+
+                onSignal();
+            });
+
+            writeEnd = pipeEnds[1];
+
+            struct sigaction action {};
+            action.sa_handler = handleSignal;
+            sigemptyset (&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+
+            for (size_t i = 0; i < std::size (signals); ++i)
+                sigaction (signals[i], &action, &previousActions[i]);
+        }
+
+        ~QuitSignals()
+        {
+            if (pipeEnds[0] < 0)
+                return;
+
+            for (size_t i = 0; i < std::size (signals); ++i)
+                sigaction (signals[i], &previousActions[i], nullptr);
+
+            writeEnd = -1;
+            juce::LinuxEventLoop::unregisterFdCallback (pipeEnds[0]);
+            ::close (pipeEnds[0]);
+            ::close (pipeEnds[1]);
+        }
+
+    private:
+        // Runs on whichever thread the signal lands on: nothing but write().
+        static void handleSignal (int)
+        {
+            const auto savedErrno = errno;
+
+            if (const int fd = writeEnd; fd >= 0)
+            {
+                const char byte = 1;
+                [[maybe_unused]] const auto written = ::write (fd, &byte, 1);
+            }
+
+            errno = savedErrno;
+        }
+
+        static_assert (std::atomic<int>::is_always_lock_free, "the signal handler reads writeEnd");
+        static inline std::atomic<int> writeEnd { -1 };
+        static constexpr int signals[] { SIGTERM, SIGHUP, SIGINT };
+
+        std::function<void()> onSignal;
+        int pipeEnds[2] {};
+        struct sigaction previousActions[std::size (signals)] {};
+
+        JUCE_DECLARE_NON_COPYABLE (QuitSignals)
+    };
 
     //==============================================================================
     class StandaloneWindow final : public juce::StandaloneFilterWindow
@@ -178,6 +267,20 @@ namespace
                 return;
             }
 
+            quitSignals = std::make_unique<QuitSignals> ([]
+            {
+                // A field being typed in keeps its text when it loses the focus,
+                // which it hears one message later; a click on the close button
+                // takes the focus too. The quit follows that message.
+                juce::Component::unfocusAllComponents();
+
+                juce::MessageManager::callAsync ([]
+                {
+                    if (auto* app = JUCEApplicationBase::getInstance())
+                        app->systemRequestedQuit();
+                });
+            });
+
             mainWindow = std::make_unique<StandaloneWindow> (getApplicationName(), appProperties.getUserSettings(), standardLook);
             mainWindow->setVisible (true);
         }
@@ -186,6 +289,7 @@ namespace
         {
             mainWindow = nullptr;
             appProperties.saveIfNeeded();
+            quitSignals = nullptr;
 
             // A settings dialog still open is deleted after this app, and with it its look.
             auto& desktop = juce::Desktop::getInstance();
@@ -222,6 +326,7 @@ namespace
         juce::LookAndFeel_V4 standardLook;
         juce::ApplicationProperties appProperties;
         std::unique_ptr<StandaloneWindow> mainWindow;
+        std::unique_ptr<QuitSignals> quitSignals;
     };
 }
 

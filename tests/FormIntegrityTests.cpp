@@ -960,3 +960,21 @@ TEST (FormIntegrity, oneThemeServesEveryInstanceWhileAnyLives)
         EXPECT_FALSE (isTheme());
     }
 }
+
+TEST (FormIntegrity, whatIsTypedRightAfterAClickOpensAFieldIsKept)
+{
+    OpenEditor open;
+    auto& field = open.widget<FormField> ("Project Artist");
+
+    // The keys arrive before the messages that opening the editor left behind.
+    clickOn (field);
+    ASSERT_NE (field.getCurrentTextEditor(), nullptr);
+    field.getCurrentTextEditor()->insertTextAtCaret ("Art");
+    pumpMessages();
+
+    ASSERT_NE (field.getCurrentTextEditor(), nullptr);
+    field.getCurrentTextEditor()->insertTextAtCaret ("ist");
+    field.hideEditor (false);
+
+    EXPECT_EQ (textAt (open.document(), "ProjectList/Project/ProjectArtist"), "Artist");
+}

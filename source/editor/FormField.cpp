@@ -225,9 +225,10 @@ void FormField::fitEditorFont (juce::TextEditor& textEditor)
 void FormField::editorShown (juce::TextEditor* textEditor)
 {
     // Without a value the label shows its placeholder; the user should not have
-    // to delete it before typing.
+    // to delete it before typing. Emptied without a change message: one still
+    // on its way when the first keys arrive would cost the user those keys.
     if (! inputEntered && textEditor != nullptr)
-        textEditor->setText ({}, true);
+        textEditor->setText ({}, false);
 }
 
 void FormField::editorAboutToBeHidden (juce::TextEditor* textEditor)

@@ -126,9 +126,9 @@ struct ShownEditor
 };
 
 //==============================================================================
-void restoreState (benchmark::State& state, bool editorOpen)
+void restoreDocument (benchmark::State& state, const juce::String& text, bool editorOpen)
 {
-    const auto block = stateBlockOf (documentText ((int) state.range (0), {}));
+    const auto block = stateBlockOf (text);
     TalvenorAudioProcessor processor;
     std::unique_ptr<ShownEditor> shown;
 
@@ -141,6 +141,11 @@ void restoreState (benchmark::State& state, bool editorOpen)
         processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
+void restoreState (benchmark::State& state, bool editorOpen)
+{
+    restoreDocument (state, documentText ((int) state.range (0), {}), editorOpen);
+}
+
 void restoreStateEditorOpen (benchmark::State& state)     { restoreState (state, true); }
 void restoreStateEditorClosed (benchmark::State& state)   { restoreState (state, false); }
 
@@ -148,17 +153,7 @@ void restoreStateEditorClosed (benchmark::State& state)   { restoreState (state,
 // tab for every session.
 void restoreSessions (benchmark::State& state, bool editorOpen)
 {
-    const auto block = stateBlockOf (documentText (5, sessionsOf ((int) state.range (0), 3)));
-    TalvenorAudioProcessor processor;
-    std::unique_ptr<ShownEditor> shown;
-
-    if (editorOpen)
-        shown = std::make_unique<ShownEditor> (processor);
-
-    testing_helpers::pumpMessages (20);
-
-    for (auto _ : state)
-        processor.setStateInformation (block.getData(), (int) block.getSize());
+    restoreDocument (state, documentText (5, sessionsOf ((int) state.range (0), 3)), editorOpen);
 }
 
 void restoreSessionsEditorOpen (benchmark::State& state)     { restoreSessions (state, true); }

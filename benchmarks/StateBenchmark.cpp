@@ -2,14 +2,14 @@
 // reader and writer on the same text. Prints each ratio at the end of the run.
 // The two runs on the largest blocks take half a minute and 3 GB of memory:
 // --benchmark_filter=-Quotes leaves them out.
+#include "RatioReporter.h"
+
 #include "PluginProcessor.h"
 #include "SafeXml.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <iostream>
-#include <map>
 
 namespace
 {
@@ -123,9 +123,10 @@ void getAndSetStateOfABigDocument (benchmark::State& state)
     state.counters["bytes"] = (double) block.getSize();
 }
 
-void frameworkParseAndWriteOfTheSameText (benchmark::State& state)
+/** The anchor: the framework's reader and single-line writer on a block's text. */
+void frameworkParseAndWrite (benchmark::State& state, const juce::MemoryBlock& block)
 {
-    const auto text = textOf (bigDocumentBlock());
+    const auto text = textOf (block);
     const auto options = juce::XmlElement::TextFormat().singleLine().withoutHeader();
 
     for (auto _ : state)
@@ -135,6 +136,11 @@ void frameworkParseAndWriteOfTheSameText (benchmark::State& state)
         parsed->writeTo (out, options);
         benchmark::DoNotOptimize (out.getDataSize());
     }
+}
+
+void frameworkParseAndWriteOfTheSameText (benchmark::State& state)
+{
+    frameworkParseAndWrite (state, bigDocumentBlock());
 }
 
 void restoreAFiveMegabyteState (benchmark::State& state)
@@ -178,16 +184,7 @@ void getAndSetStateOfAttributes (benchmark::State& state)
 
 void frameworkParseAndWriteOfAttributes (benchmark::State& state)
 {
-    const auto text = textOf (blockOfAttributes ((int) state.range (0)));
-    const auto options = juce::XmlElement::TextFormat().singleLine().withoutHeader();
-
-    for (auto _ : state)
-    {
-        const auto parsed = juce::XmlDocument::parse (text);
-        juce::MemoryOutputStream out;
-        parsed->writeTo (out, options);
-        benchmark::DoNotOptimize (out.getDataSize());
-    }
+    frameworkParseAndWrite (state, blockOfAttributes ((int) state.range (0)));
 }
 
 /** A block of "<r>", the given number of quotes and "</r>". Each quote is
@@ -249,59 +246,21 @@ BENCHMARK (frameworkParseAndWriteOfAttributes)->Arg (SafeXml::maxAttributesPerEl
 BENCHMARK (restoreAndSaveTheLargestDocumentOfQuotes)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (refuseADocumentOfQuotesTooLargeToSave)->Unit (benchmark::kMillisecond)->Iterations (1);
 
-/** Keeps each benchmark's time per iteration for the ratios: the median when
-    the run has repetitions (--benchmark_repetitions=5), the last run otherwise. */
-class RatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-
-        for (const auto& run : runs)
-        {
-            const auto name = run.run_name.str();
-
-            if (run.error_occurred)
-                continue;
-
-            const std::pair<double, double> realAndCpu { run.GetAdjustedRealTime(), run.GetAdjustedCPUTime() };
-
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = realAndCpu;
-            else if (run.run_type == Run::RT_Iteration)
-                times[name] = realAndCpu;
-        }
-    }
-
-    void printRatio (const std::string& work, const std::string& anchor) const
-    {
-        const auto& source = medians.count (work) != 0 && medians.count (anchor) != 0 ? medians : times;
-
-        if (source.count (work) != 0 && source.count (anchor) != 0)
-            std::cout << work << " / " << anchor << ": "
-                      << juce::String (source.at (work).first / source.at (anchor).first, 2) << "x real time, "
-                      << juce::String (source.at (work).second / source.at (anchor).second, 2) << "x CPU time\n";
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> times, medians;
-};
 } // namespace
 
 int main (int argc, char** argv)
 {
     benchmark::Initialize (&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    reporter.printRatio ("getAndSetStateOfABigDocument", "frameworkParseAndWriteOfTheSameText");
-    reporter.printRatio ("restoreAFiveMegabyteState", "frameworkReaderOnTheSameFiveMegabytes");
 
     // A full element of attributes against ten to an element, and against the framework.
     const auto full = "/" + std::to_string (SafeXml::maxAttributesPerElement);
-    reporter.printRatio ("getAndSetStateOfAttributes" + full, "getAndSetStateOfAttributes/10");
-    reporter.printRatio ("getAndSetStateOfAttributes" + full, "frameworkParseAndWriteOfAttributes" + full);
-    reporter.printRatio ("getAndSetStateOfAttributes/1000", "frameworkParseAndWriteOfAttributes/1000");
+
+    RatioReporter reporter ({ { "getAndSetStateOfABigDocument", "frameworkParseAndWriteOfTheSameText" },
+                              { "restoreAFiveMegabyteState", "frameworkReaderOnTheSameFiveMegabytes" },
+                              { "getAndSetStateOfAttributes" + full, "getAndSetStateOfAttributes/10" },
+                              { "getAndSetStateOfAttributes" + full, "frameworkParseAndWriteOfAttributes" + full },
+                              { "getAndSetStateOfAttributes/1000", "frameworkParseAndWriteOfAttributes/1000" } });
+    benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -646,6 +646,39 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
         return words.joinIntoString (" ");
     };
 
+    // Text typed or pasted with line breaks: each of CRLF, LF and CR starts a line of its own.
+    const juce::StringArray separators { " ", "\r\n", " ", " ", "\n", " ", "\r", " " };
+    const auto brokenText = [&separators] (int count)
+    {
+        juce::String text ("Line1");
+
+        for (int i = 2; i <= count; ++i)
+            text << separators[i % separators.size()] << "Line" << i;
+
+        return text;
+    };
+
+    const auto inXml = [] (const juce::String& text)
+    {
+        return text.replace ("\r", "&#13;").replace ("\n", "&#10;");
+    };
+
+    // What stands between a text's word (index - 1) and word index.
+    const auto separatorBefore = [] (const juce::String& text, int index)
+    {
+        auto rest = text;
+
+        for (int i = 0; i < index; ++i)
+        {
+            rest = rest.trimStart();
+            rest = rest.substring (rest.indexOfAnyOf (" \r\n"));
+        }
+
+        return rest.substring (0, rest.length() - rest.trimStart().length());
+    };
+
+    const auto advance = std::ceil (1.5 * (int) textHeight ("LOREM IPSUM", true, 11));
+
     for (const auto count : { 9, 14, 19, 24 })
     {
         SCOPED_TRACE (count);
@@ -658,12 +691,14 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
             { "Recording:", "\"" + userText ("Title", count) + "\"" },    // 13 points
             { "Session:", userText ("Venue", count) },                     // 11 points
             { "Comments:", userText ("Takes", count) },                    // 11 points
+            { "Comments:", brokenText (count) },                           // 11 points, a second session
         };
 
         DocumentParts parts;
         parts.project = parts.project.replace ("<Comment/>", element ("Comment", values[0].text));
         parts.recording = "<Title>" + element ("TitleText", userText ("Title", count)) + "</Title>";
-        parts.sessions = "<Session>" + element ("VenueName", values[2].text) + element ("Comment", values[3].text) + "</Session>";
+        parts.sessions = "<Session>" + element ("VenueName", values[2].text) + element ("Comment", values[3].text) + "</Session>"
+                       + "<Session>" + element ("Comment", inXml (values[4].text)) + "</Session>";
         const auto pdf = write (parts);
         const auto pages = readPages (pdf);
 
@@ -699,7 +734,8 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
         for (const auto& value : values)
         {
             SCOPED_TRACE (value.text);
-            const auto words = juce::StringArray::fromTokens (value.text, " ", {});
+            auto words = juce::StringArray::fromTokens (value.text, " \r\n", {});
+            words.removeEmptyStrings(); // between the CR and the LF of a CRLF
 
             while (at < printed.size() && printed[at].text != value.printedAfter)
                 ++at;
@@ -708,6 +744,22 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
 
             for (int i = 0; i < words.size(); ++i)
                 ASSERT_EQ (printed.getReference (at + 1 + i).text, words[i]);
+
+            // A word after a line break starts the next line, one line below, at the margin.
+            for (int i = 1; i < words.size(); ++i)
+            {
+                const auto& word = printed.getReference (at + 1 + i);
+                const auto& before = printed.getReference (at + i);
+
+                if (! separatorBefore (value.text, i).containsAnyOf ("\r\n"))
+                    continue;
+
+                SCOPED_TRACE (words[i]);
+                EXPECT_NEAR (word.xMin, 30.0, 0.5);
+
+                if (word.yMax > before.yMax) // else a new page
+                    EXPECT_NEAR (word.yMax - before.yMax, advance, 0.01);
+            }
 
             at += words.size();
         }

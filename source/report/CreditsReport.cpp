@@ -120,6 +120,25 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
     return low;
 }
 
+// The lines of a value as the user broke them, at CR, LF or CRLF. Breaks before the first
+// line of text and after the last one are dropped: they hold nothing to print.
+juce::StringArray linesOfValue (const juce::String& value)
+{
+    if (! value.containsAnyOf ("\r\n"))
+        return { value };
+
+    juce::StringArray lines;
+    lines.addLines (value); // CR, LF and CRLF alike
+
+    while (! lines.isEmpty() && lines[0].isEmpty())
+        lines.remove (0);
+
+    while (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+        lines.remove (lines.size() - 1);
+
+    return lines;
+}
+
 //==============================================================================
 bool hasTag (const juce::XmlElement& element, const juce::String& tag)
 {
@@ -548,21 +567,32 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
             x += (int) measure (options.boldFont, line.label + ":", options.textSize).width;
         }
 
-        // The pieces of a long value go on below from the left margin, in regular type
-        // whatever they hold: only the report's own labels are bold.
-        for (auto rest = line.value; rest.isNotEmpty();)
+        // Each line of the value, and each piece of a long one, goes on below from the left
+        // margin, in regular type whatever it holds: only the report's own labels are bold.
+        const auto valueLines = linesOfValue (line.value);
+
+        for (int i = 0; i < valueLines.size(); ++i)
         {
-            const auto cut = findCut (rest, x, options.regularFont, options.textSize);
-
-            if (cut > 0)
-                writeText (*context, x, y, rest.substring (0, cut), options.regularFont, options.textSize);
-
-            rest = rest.substring (cut).trimStart();
-
-            if (rest.isNotEmpty())
+            if (i > 0)
             {
                 goToNextLine();
                 x = leftMargin;
+            }
+
+            for (auto rest = valueLines[i]; rest.isNotEmpty();)
+            {
+                const auto cut = findCut (rest, x, options.regularFont, options.textSize);
+
+                if (cut > 0)
+                    writeText (*context, x, y, rest.substring (0, cut), options.regularFont, options.textSize);
+
+                rest = rest.substring (cut).trimStart();
+
+                if (rest.isNotEmpty())
+                {
+                    goToNextLine();
+                    x = leftMargin;
+                }
             }
         }
 

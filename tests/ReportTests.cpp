@@ -758,7 +758,9 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
                 EXPECT_NEAR (word.xMin, 30.0, 0.5);
 
                 if (word.yMax > before.yMax) // else a new page
+                {
                     EXPECT_NEAR (word.yMax - before.yMax, advance, 0.01);
+                }
             }
 
             at += words.size();

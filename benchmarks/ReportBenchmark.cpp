@@ -1,6 +1,6 @@
 #include "RatioReporter.h"
-#include "LogoFile.h"
 #include "report/CreditsReport.h"
+#include "report/ReportRecording.h"
 #include "report/TextMeasureCache.h"
 
 #include <PDFPage.h>
@@ -9,6 +9,7 @@
 #include <PDFWriter.h>
 #include <PageContentContext.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,14 @@ juce::String element (const juce::String& tag, const juce::String& text)
     return "<" + tag + ">" + text + "</" + tag + ">";
 }
 
-/** A prepared document whose sessions fill about a hundred pages. */
+/** A prepared document of sessionCount sessions, each crediting three parties of its own. */
 std::unique_ptr<juce::XmlElement> longDocument (int sessionCount)
 {
     juce::String parties, sessions;
+    int partyCount = 1;
 
     for (int i = 0; i < sessionCount; ++i)
     {
-        const auto reference = "P-" + juce::String (i + 2).paddedLeft ('0', 5);
-        parties << "<Party>" << element ("PartyReference", reference)
-                << "<PartyName>" << element ("FullName", "Contributor Number " + juce::String (i)) << "</PartyName></Party>";
-
         sessions << "<Session>" << element ("SessionType", "Tracking") << element ("StartDateTime", "2024-03-05T00:00:00")
                  << element ("VenueName", "Studio A") << element ("VenueRoom", "Room 2")
                  << element ("VenueAddress", "12 Harbour Street, Oslo") << element ("TerritoryCode", "NO")
@@ -37,11 +35,21 @@ std::unique_ptr<juce::XmlElement> longDocument (int sessionCount)
                  << "<Timecode>" << element ("FrameRate", "25") << element ("IsDropFrame", "false") << "</Timecode>"
                  << element ("Comment", "A session comment long enough to wrap once it passes the wrap limit of the page, "
                                         "so that the wrapping path is part of what is measured here as well.")
-                 << element ("SessionDataCarrierReference", "D-00001")
-                 << "<ContributorReference>" << element ("SessionContributorReference", reference)
-                 << element ("Role", "StudioProducer") << element ("Role", "Mixer") << element ("Role", "Musician")
-                 << element ("Role", "Musician") << element ("InstrumentType", "Voice") << element ("InstrumentType", "Guitar")
-                 << "</ContributorReference></Session>";
+                 << element ("SessionDataCarrierReference", "D-00001");
+
+        for (int j = 0; j < 3; ++j)
+        {
+            const auto reference = "P-" + juce::String (++partyCount).paddedLeft ('0', 5);
+            parties << "<Party>" << element ("PartyReference", reference)
+                    << "<PartyName>" << element ("FullName", "Contributor Number " + juce::String (partyCount)) << "</PartyName></Party>";
+
+            sessions << "<ContributorReference>" << element ("SessionContributorReference", reference)
+                     << element ("Role", "StudioProducer") << element ("Role", "Mixer") << element ("Role", "Musician")
+                     << element ("Role", "Musician") << element ("InstrumentType", "Voice") << element ("InstrumentType", "Guitar")
+                     << "</ContributorReference>";
+        }
+
+        sessions << "</Session>";
     }
 
     return juce::parseXML ("<rin:RecordingInformationNotification>"
@@ -72,9 +80,27 @@ int countPages (const juce::File& pdf)
     return pages;
 }
 
-void writeHundredPageCreditsList (benchmark::State& state)
+juce::MemoryBlock withFileIdMasked (const juce::File& pdf)
 {
-    const auto document = longDocument (300);
+    juce::MemoryBlock data;
+    pdf.loadFileAsData (data);
+    std::string bytes (static_cast<const char*> (data.getData()), data.getSize());
+
+    // The trailer's /ID is made from the time of writing.
+    for (auto at = bytes.find ("/ID"); at != std::string::npos; at = bytes.find ("/ID", at + 1))
+        for (auto i = at + 3; i < bytes.size() && bytes[i] != ']'; ++i)
+            bytes[i] = '#';
+
+    return { bytes.data(), bytes.size() };
+}
+
+//==============================================================================
+// The work: the credits list of a document of state.range (0) sessions, each with a
+// party of its own.
+
+void writeCreditsList (benchmark::State& state)
+{
+    const auto document = longDocument ((int) state.range (0));
     const juce::TemporaryFile output (".pdf");
 
     for (auto _ : state)
@@ -88,38 +114,19 @@ void writeHundredPageCreditsList (benchmark::State& state)
 
 /** The same list with every measurement made by PDF-Writer itself, as before the
     width cache. */
-void writeHundredPageCreditsListMeasuringDirectly (benchmark::State& state)
+void writeCreditsListMeasuringDirectly (benchmark::State& state)
 {
     const ScopedDirectTextMeasuring throughPdfWriter;
-    writeHundredPageCreditsList (state);
+    writeCreditsList (state);
 }
 
 //==============================================================================
-// The anchor: the credits list's printed lines, written with the same PDF-Writer,
-// fonts, logo and frame, at fixed positions and without measuring any text.
+// The anchor: the report's own calls to PDF-Writer, recorded once and replayed into
+// another file with the same PDF-Writer settings, and nothing else: no document to
+// read, no text to measure or wrap. The replay must give the report's file.
 
-/** The body lines of a written credits list, as poppler reads them back. */
-std::vector<std::string> printedLines (const juce::File& pdf)
+bool replay (const juce::File& file, const std::vector<ReportCall>& calls)
 {
-    juce::ChildProcess process;
-    std::vector<std::string> lines;
-
-    if (! process.start (juce::StringArray { "pdftotext", "-enc", "UTF-8", pdf.getFullPathName(), "-" }))
-        return lines;
-
-    const auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-
-    for (auto& line : juce::StringArray::fromLines (text))
-        if (line.isNotEmpty() && line != "Credits List" && ! line.startsWith ("Page ") && ! line.containsOnly ("0123456789-"))
-            lines.push_back (line.toStdString());
-
-    return lines;
-}
-
-bool writeAnchorPdf (const juce::File& file, const std::vector<std::string>& lines)
-{
-    const ReportFonts fonts;
     PDFWriter writer;
 
     if (writer.StartPDF (file.getFullPathName().toStdString(), ePDFVersion13, LogConfiguration::DefaultLogConfiguration(),
@@ -127,107 +134,94 @@ bool writeAnchorPdf (const juce::File& file, const std::vector<std::string>& lin
         != PDFHummus::eSuccess)
         return false;
 
-    auto* regular = writer.GetFontForFile (fonts.regularFontPath.toStdString(), 0);
-    auto* bold = writer.GetFontForFile (fonts.boldFontPath.toStdString(), 0);
+    std::map<PDFUsedFont*, PDFUsedFont*> fonts; // the report's font -> the replay's
+    PDFPage* page = nullptr;
+    PageContentContext* context = nullptr;
 
-    if (regular == nullptr || bold == nullptr)
-        return false;
-
-    const auto logo = zarnLogoFile();
-    const auto logoPath = logo.getFullPathName().toStdString();
-    const auto date = juce::Time::getCurrentTime().formatted ("%Y-%m-%d").toStdString();
-    const auto options = [] (PDFUsedFont* font, int size)
+    for (const auto& call : calls)
     {
-        return AbstractContentContext::TextOptions (font, size, AbstractContentContext::eGray, 0);
-    };
-
-    constexpr size_t linesPerPage = 37;
-    int pageNumber = 0;
-
-    for (size_t first = 0; first < lines.size(); first += linesPerPage)
-    {
-        auto* page = new PDFPage();
-        page->SetMediaBox (PDFRectangle (0, 0, 612, 792));
-        auto* context = writer.StartPageContentContext (page);
-
-        if (logo.existsAsFile())
+        switch (call.kind)
         {
-            const auto size = writer.GetImageDimensions (logoPath);
+            case ReportCall::Kind::loadFont:
+                fonts[call.font] = writer.GetFontForFile (call.text, 0);
+                break;
 
-            if (size.first > 0 && size.second > 0)
+            case ReportCall::Kind::newPage:
+                page = new PDFPage();
+                page->SetMediaBox (PDFRectangle (0, 0, 612, 792));
+                break;
+
+            case ReportCall::Kind::startContext:
+                context = writer.StartPageContentContext (page);
+                break;
+
+            case ReportCall::Kind::endContext:
+                writer.EndPageContentContext (context);
+                break;
+
+            case ReportCall::Kind::writePage:
+                if (writer.WritePageAndRelease (page) != PDFHummus::eSuccess)
+                    return false;
+                break;
+
+            case ReportCall::Kind::text:
+                context->WriteText (call.x, call.y, call.text,
+                                    AbstractContentContext::TextOptions (fonts[call.font], call.size, AbstractContentContext::eGray, 0));
+                break;
+
+            case ReportCall::Kind::image:
             {
-                AbstractContentContext::ImageOptions image;
-                image.transformationMethod = AbstractContentContext::eMatrix;
-                image.matrix[0] = 0.55;
-                image.matrix[3] = 0.55;
-                context->DrawImage (30, 745, logoPath, image);
+                const auto size = writer.GetImageDimensions (call.text);
+
+                if (size.first > 0 && size.second > 0)
+                    drawLogoImage (*context, call.x, call.y, call.text);
+
+                break;
             }
         }
-
-        context->WriteText (543.7, 752.5, date, options (regular, 8));
-        context->WriteText (560, 20, "Page " + std::to_string (++pageNumber), options (regular, 8));
-        context->WriteText (250, 710, "Credits List", options (bold, 18));
-
-        double y = 675;
-
-        for (auto i = first; i < std::min (lines.size(), first + linesPerPage); ++i, y -= 14)
-        {
-            const auto& line = lines[i];
-            const auto separator = line.find (": ");
-
-            if (separator == std::string::npos)
-            {
-                context->WriteText (30, y, line, options (regular, 11));
-                continue;
-            }
-
-            context->WriteText (30, y, line.substr (0, separator + 2), options (bold, 11));
-
-            if (separator + 2 < line.size())
-                context->WriteText (150, y, line.substr (separator + 2), options (regular, 11));
-        }
-
-        writer.EndPageContentContext (context);
-
-        if (writer.WritePageAndRelease (page) != PDFHummus::eSuccess)
-            return false;
     }
 
     return writer.EndPDF() == PDFHummus::eSuccess;
 }
 
-void anchorSameLinesAtFixedPositions (benchmark::State& state)
+void replayReportCalls (benchmark::State& state)
 {
-    const auto document = longDocument (300);
+    const auto document = longDocument ((int) state.range (0));
     const juce::TemporaryFile report (".pdf"), output (".pdf");
+    std::vector<ReportCall> calls;
 
-    if (! writePDF (report.getFile(), document.get()))
     {
-        state.SkipWithError ("writePDF failed");
-        return;
+        const ScopedReportRecording recording;
+
+        if (! writePDF (report.getFile(), document.get()))
+        {
+            state.SkipWithError ("writePDF failed");
+            return;
+        }
+
+        calls = recording.calls;
     }
 
-    const auto lines = printedLines (report.getFile());
-
-    if (lines.empty())
+    if (! replay (output.getFile(), calls) || withFileIdMasked (output.getFile()) != withFileIdMasked (report.getFile()))
     {
-        state.SkipWithError ("pdftotext read no lines");
+        state.SkipWithError ("the replay does not give the report's file");
         return;
     }
 
     for (auto _ : state)
     {
-        if (! writeAnchorPdf (output.getFile(), lines))
-            state.SkipWithError ("the anchor could not be written");
+        if (! replay (output.getFile(), calls))
+            state.SkipWithError ("the replay could not be written");
     }
 
     state.counters["pages"] = countPages (output.getFile());
-    state.counters["lines"] = (double) lines.size();
+    state.counters["calls"] = (double) calls.size();
 }
 
-BENCHMARK (writeHundredPageCreditsList)->Unit (benchmark::kMillisecond);
-BENCHMARK (anchorSameLinesAtFixedPositions)->Unit (benchmark::kMillisecond);
-BENCHMARK (writeHundredPageCreditsListMeasuringDirectly)->Unit (benchmark::kMillisecond);
+// 200 sessions fill about a hundred pages, 2,000 about a thousand.
+BENCHMARK (writeCreditsList)->Arg (200)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (replayReportCalls)->Arg (200)->Arg (2000)->Unit (benchmark::kMillisecond);
+BENCHMARK (writeCreditsListMeasuringDirectly)->Arg (200)->Unit (benchmark::kMillisecond);
 
 } // namespace
 
@@ -239,8 +233,9 @@ int main (int argc, char** argv)
         return 1;
 
     RatioReporter reporter (std::vector<RatioReporter::Row> {
-        { "writeHundredPageCreditsList", "anchorSameLinesAtFixedPositions" },
-        { "writeHundredPageCreditsListMeasuringDirectly", "anchorSameLinesAtFixedPositions" } });
+        { "writeCreditsList/200", "replayReportCalls/200" },
+        { "writeCreditsList/2000", "replayReportCalls/2000" },
+        { "writeCreditsListMeasuringDirectly/200", "replayReportCalls/200" } });
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;

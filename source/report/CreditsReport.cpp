@@ -1,4 +1,5 @@
 #include "CreditsReport.h"
+#include "ReportRecording.h"
 #include "TextMeasureCache.h"
 
 #include "LogoFile.h"
@@ -30,11 +31,61 @@ PDFUsedFont::TextMeasures measure (PDFUsedFont* font, const juce::String& text, 
     return measureReportText (*font, text.toStdString(), size);
 }
 
+//==============================================================================
+// Every call that puts something into the file goes through these, where a recording
+// (ReportRecording.h) sees it.
+
+void record (ReportCall::Kind kind, double x = 0, double y = 0, const std::string& text = {},
+             PDFUsedFont* font = nullptr, int size = 0)
+{
+    if (isRecordingReportCalls())
+        recordReportCall ({ kind, x, y, text, font, size });
+}
+
+PDFUsedFont* loadFont (PDFWriter& writer, const juce::String& path)
+{
+    auto* font = writer.GetFontForFile (path.toStdString(), 0);
+
+    if (font != nullptr)
+        record (ReportCall::Kind::loadFont, 0, 0, path.toStdString(), font);
+
+    return font;
+}
+
+PDFPage* newLetterPage()
+{
+    record (ReportCall::Kind::newPage);
+    auto* page = new PDFPage();
+    page->SetMediaBox (PDFRectangle (0, 0, 612, 792));
+    return page;
+}
+
+PageContentContext* startContext (PDFWriter& writer, PDFPage* page)
+{
+    record (ReportCall::Kind::startContext);
+    return writer.StartPageContentContext (page);
+}
+
+void endContext (PDFWriter& writer, PageContentContext* context)
+{
+    record (ReportCall::Kind::endContext);
+    writer.EndPageContentContext (context);
+}
+
+bool writePage (PDFWriter& writer, PDFPage* page)
+{
+    record (ReportCall::Kind::writePage);
+    return writer.WritePageAndRelease (page) == PDFHummus::eSuccess;
+}
+
 void writeText (PageContentContext& context, double x, double y, const juce::String& text,
                 PDFUsedFont* font, int size)
 {
-    context.WriteText (x, y, text.toStdString(),
-                       AbstractContentContext::TextOptions (font, size, AbstractContentContext::eGray, 0));
+    const auto utf8 = text.toStdString();
+
+    record (ReportCall::Kind::text, x, y, utf8, font, size);
+
+    context.WriteText (x, y, utf8, AbstractContentContext::TextOptions (font, size, AbstractContentContext::eGray, 0));
 }
 
 // The logo is optional: a missing or undecodable file would otherwise leave the page
@@ -52,11 +103,9 @@ void drawLogo (PDFWriter& writer, PageContentContext& context)
     if (size.first <= 0 || size.second <= 0)
         return;
 
-    AbstractContentContext::ImageOptions options;
-    options.transformationMethod = AbstractContentContext::eMatrix;
-    options.matrix[0] = 0.55;
-    options.matrix[3] = 0.55;
-    context.DrawImage (30, 745, path, options);
+    record (ReportCall::Kind::image, 30, 745, path);
+
+    drawLogoImage (context, 30, 745, path);
 }
 
 //==============================================================================
@@ -485,22 +534,27 @@ bool isReadableFile (const juce::String& path)
 } // namespace
 
 //==============================================================================
+void drawLogoImage (AbstractContentContext& context, double x, double y, const std::string& path)
+{
+    AbstractContentContext::ImageOptions options;
+    options.transformationMethod = AbstractContentContext::eMatrix;
+    options.matrix[0] = 0.55;
+    options.matrix[3] = 0.55;
+    context.DrawImage (x, y, path, options);
+}
+
 PDFPage* createNewPage (PDFWriter& writer, int& pageCount)
 {
     const ReportFonts fonts;
-    return createNewPage (writer, pageCount,
-                          writer.GetFontForFile (fonts.regularFontPath.toStdString(), 0),
-                          writer.GetFontForFile (fonts.boldFontPath.toStdString(), 0));
+    return createNewPage (writer, pageCount, loadFont (writer, fonts.regularFontPath), loadFont (writer, fonts.boldFontPath));
 }
 
 PDFPage* createNewPage (PDFWriter& writer, int& pageCount, PDFUsedFont* regularFont, PDFUsedFont* boldFont)
 {
     ++pageCount;
 
-    auto* page = new PDFPage();
-    page->SetMediaBox (PDFRectangle (0, 0, 612, 792));
-
-    auto* context = writer.StartPageContentContext (page);
+    auto* page = newLetterPage();
+    auto* context = startContext (writer, page);
 
     drawLogo (writer, *context);
 
@@ -517,7 +571,7 @@ PDFPage* createNewPage (PDFWriter& writer, int& pageCount, PDFUsedFont* regularF
         writeText (*context, 306 - 0.5 * width, 710, title, boldFont, titleSize);
     }
 
-    writer.EndPageContentContext (context);
+    endContext (writer, context);
     return page;
 }
 
@@ -534,7 +588,7 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
     const auto emptyLineHeight = measure (options.regularFont, "Lorem Ipsum", options.textSize).height;
     const auto lineHeight = (int) measure (options.boldFont, "LOREM IPSUM", options.textSize).height;
 
-    auto* context = writer.StartPageContentContext (page);
+    auto* context = startContext (writer, page);
 
     const auto goToNextLine = [&]
     {
@@ -542,10 +596,10 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
 
         if (y <= pageBreakY)
         {
-            writer.EndPageContentContext (context);
-            writer.WritePageAndRelease (page);
+            endContext (writer, context);
+            writePage (writer, page);
             page = createNewPage (writer, pageCount, options.regularFont, options.boldFont);
-            context = writer.StartPageContentContext (page);
+            context = startContext (writer, page);
             y = topOfFlow;
         }
     };
@@ -599,7 +653,7 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
         goToNextLine();
     }
 
-    writer.EndPageContentContext (context);
+    endContext (writer, context);
     return page;
 }
 
@@ -636,8 +690,8 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
             return false;
         }
 
-        auto* regularFont = writer.GetFontForFile (fonts.regularFontPath.toStdString(), 0);
-        auto* boldFont = writer.GetFontForFile (fonts.boldFontPath.toStdString(), 0);
+        auto* regularFont = loadFont (writer, fonts.regularFontPath);
+        auto* boldFont = loadFont (writer, fonts.boldFontPath);
 
         if (regularFont == nullptr || boldFont == nullptr)
         {
@@ -673,7 +727,7 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
             writeGroup (sessionCreditLines (sources, session), fontsAt (12, 11));
         }
 
-        const auto lastPageWritten = writer.WritePageAndRelease (page) == PDFHummus::eSuccess;
+        const auto lastPageWritten = writePage (writer, page);
         written = writer.EndPDF() == PDFHummus::eSuccess && lastPageWritten;
 
         if (! written)

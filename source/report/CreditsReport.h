@@ -2,8 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
+class AbstractContentContext;
 class PDFPage;
 class PDFUsedFont;
 class PDFWriter;
@@ -40,6 +42,9 @@ struct ReportFonts
 };
 
 //==============================================================================
+/** Places the logo's image file at (x, y), at 0.55 of its own size. */
+void drawLogoImage (AbstractContentContext& context, double x, double y, const std::string& path);
+
 /** Counts a new page and returns it with its frame (logo, date, title, page number) drawn.
     The caller owns the page until it hands it to PDFWriter::WritePageAndRelease.
 */

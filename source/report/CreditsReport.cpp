@@ -12,6 +12,7 @@
 #include <PDFUsedFont.h>
 #include <PageContentContext.h>
 
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -245,6 +246,36 @@ juce::String displayNameOf (const juce::String& code, const juce::StringArray& c
 }
 
 //==============================================================================
+/** The children of a list (parties, data carriers) by the text of their reference, each
+    reference read once, so that looking one up does not walk the list again. */
+class ReferenceIndex
+{
+public:
+    ReferenceIndex (juce::XmlElement* list, const juce::String& itemTag, const juce::String& referenceTag)
+    {
+        for (auto* item : childrenNamed (list, itemTag))
+            items[textOf (item, referenceTag)].push_back (item);
+    }
+
+    /** The children holding the reference, in document order. */
+    const std::vector<juce::XmlElement*>& find (const juce::String& reference) const
+    {
+        static const std::vector<juce::XmlElement*> none;
+        const auto found = items.find (reference);
+        return found != items.end() ? found->second : none;
+    }
+
+    juce::XmlElement* findFirst (const juce::String& reference) const
+    {
+        const auto& found = find (reference);
+        return found.empty() ? nullptr : found.front();
+    }
+
+private:
+    std::unordered_map<juce::String, std::vector<juce::XmlElement*>> items;
+};
+
+//==============================================================================
 /** The parts of the document that the report reads. A document that lacks one of the four
     main elements is read as if that element were empty; its stand-in is never added to
     the document.
@@ -256,7 +287,8 @@ struct ReportSources
           sessionList (mainElement (root, "SessionList", {})),
           soundRecording (mainElement (root, "ResourceList", "SoundRecording")),
           musicalWork (mainElement (root, "MusicalWorkList", "MusicalWork")),
-          partyList (findOrCreateChild (&root, "PartyList"))
+          parties (findOrCreateChild (&root, "PartyList"), "Party", "PartyReference"),
+          document (root)
     {
     }
 
@@ -278,7 +310,20 @@ struct ReportSources
     juce::XmlElement* sessionList;
     juce::XmlElement* soundRecording;
     juce::XmlElement* musicalWork;
-    juce::XmlElement* partyList;
+    const ReferenceIndex parties;
+
+    /** The data carriers, read when a session first names one. */
+    const ReferenceIndex& dataCarriers()
+    {
+        if (carriers == nullptr)
+            carriers = std::make_unique<ReferenceIndex> (findOrCreateChild (&document, "DataCarrierList"),
+                                                         "DataCarrier", "DataCarrierReference");
+        return *carriers;
+    }
+
+private:
+    juce::XmlElement& document;
+    std::unique_ptr<ReferenceIndex> carriers;
 };
 
 ReportLines projectLines (ReportSources& sources)
@@ -294,16 +339,8 @@ ReportLines projectLines (ReportSources& sources)
     if (number.isNotEmpty())
         lines.push_back ({ "Project Number: ", number });
 
-    const auto labelReference = textOf (project, "Label");
-
-    for (auto* party : childrenNamed (sources.partyList, "Party"))
-    {
-        if (textOf (party, "PartyReference") == labelReference)
-        {
-            lines.push_back ({ "Label: ", fullNameOf (party) });
-            break;
-        }
-    }
+    if (auto* label = sources.parties.findFirst (textOf (project, "Label")))
+        lines.push_back ({ "Label: ", fullNameOf (label) });
 
     lines.push_back ({ "Total Sessions: ", juce::String (sources.sessionList->getNumChildElements()) });
 
@@ -334,17 +371,12 @@ ReportLines songwriterLines (ReportSources& sources)
 
     for (auto* contributor : childrenNamed (sources.musicalWork, "ContributorReference"))
     {
-        const auto reference = textOf (contributor, "MusicalWorkContributorReference");
-
-        for (auto* party : childrenNamed (sources.partyList, "Party"))
+        for (auto* party : sources.parties.find (textOf (contributor, "MusicalWorkContributorReference")))
         {
-            if (textOf (party, "PartyReference") == reference)
-            {
-                const auto name = fullNameOf (party);
+            const auto name = fullNameOf (party);
 
-                if (name.isNotEmpty())
-                    names.add (name);
-            }
+            if (name.isNotEmpty())
+                names.add (name);
         }
     }
 
@@ -364,7 +396,7 @@ ReportLines recordingCommentLines (ReportSources& sources)
     return { { "Comments: ", comment } };
 }
 
-juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
+juce::String technicalLine (ReportSources& sources, juce::XmlElement* session)
 {
     juce::StringArray entries;
 
@@ -389,13 +421,8 @@ juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
 
     if (carrierReference.isNotEmpty())
     {
-        auto* carrierList = findOrCreateChild (&root, "DataCarrierList");
-
-        for (auto* carrier : childrenNamed (carrierList, "DataCarrier"))
+        for (auto* carrier : sources.dataCarriers().find (carrierReference))
         {
-            if (textOf (carrier, "DataCarrierReference") != carrierReference)
-                continue;
-
             const auto name = displayNameOf (textOf (carrier, "DataCarrierType"),
                                              ZARN_SESSIONDATACARRIER_AVS, ZARN_SESSIONDATACARRIER_VALUES);
 
@@ -407,7 +434,7 @@ juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
     return entries.joinIntoString (", ");
 }
 
-ReportLines sessionDetailLines (juce::XmlElement& root, juce::XmlElement* session)
+ReportLines sessionDetailLines (ReportSources& sources, juce::XmlElement* session)
 {
     ReportLines lines (3);
 
@@ -443,7 +470,7 @@ ReportLines sessionDetailLines (juce::XmlElement& root, juce::XmlElement* sessio
         lines.push_back ({ {}, address });
     }
 
-    lines.push_back ({ {}, technicalLine (root, session) });
+    lines.push_back ({ {}, technicalLine (sources, session) });
 
     const auto comment = textOf (session, "Comment");
 
@@ -459,17 +486,8 @@ ReportLines sessionCreditLines (ReportSources& sources, juce::XmlElement* sessio
 
     for (auto* contributor : childrenNamed (session, "ContributorReference"))
     {
-        const auto reference = textOf (contributor, "SessionContributorReference");
-        juce::String name;
-
-        for (auto* party : childrenNamed (sources.partyList, "Party"))
-        {
-            if (textOf (party, "PartyReference") == reference)
-            {
-                name = fullNameOf (party);
-                break;
-            }
-        }
+        auto* party = sources.parties.findFirst (textOf (contributor, "SessionContributorReference"));
+        const auto name = party != nullptr ? fullNameOf (party) : juce::String();
 
         if (name.isEmpty())
             continue;
@@ -723,7 +741,7 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
 
         for (auto* session : childrenNamed (sources.sessionList, "Session"))
         {
-            page = writeTextToPage (writer, page, sessionDetailLines (*document, session), y, fontsAt (16, 11), pageCount);
+            page = writeTextToPage (writer, page, sessionDetailLines (sources, session), y, fontsAt (16, 11), pageCount);
             writeGroup (sessionCreditLines (sources, session), fontsAt (12, 11));
         }
 

@@ -369,6 +369,38 @@ DocumentParts fullDocument()
     return parts;
 }
 
+/** A document of several pages whose every letter is Latin, Greek or Cyrillic: all of it
+    is printed in Liberation Sans. */
+DocumentParts latinDocument()
+{
+    auto parts = fullDocument();
+    const juce::String names[] { juce::CharPointer_UTF8 ("S\xc3\xb8ren \xc3\x85" "berg"),
+                                 juce::CharPointer_UTF8 ("Zo\xc3\xab Bront\xc3\xab"),
+                                 juce::CharPointer_UTF8 ("\xc5\x81" "ucja \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87"),
+                                 juce::CharPointer_UTF8 ("\xce\xa3\xce\xbf\xcf\x86\xce\xaf\xce\xb1 \xce\xa0\xce\xb1\xcf\x80\xce\xb1\xce\xb4\xcf\x8c\xcf\x80\xce\xbf\xcf\x85\xce\xbb\xce\xbf\xcf\x85"),
+                                 juce::CharPointer_UTF8 ("\xd0\x94\xd0\xbc\xd0\xb8\xd1\x82\xd1\x80\xd0\xb8\xd0\xb9 \xd0\xa8\xd0\xbe\xd1\x81\xd1\x82\xd0\xb0\xd0\xba\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x87"),
+                                 juce::CharPointer_UTF8 ("Fran\xc3\xa7ois M\xc3\xbcller-Stra\xc3\x9f" "e") };
+    const juce::String comment (juce::CharPointer_UTF8 ("\xc3\x89tude f\xc3\xbcr Stra\xc3\x9f" "e, caf\xc3\xa9 \xe2\x80\x93 "
+                                                        "\xe2\x80\x9cTake 2\xe2\x80\x9d \xe2\x80\xa6 \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1, "
+                                                        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82: "));
+
+    for (int i = 1; i <= 24; ++i)
+    {
+        const auto reference = "P-2" + juce::String (i).paddedLeft ('0', 4);
+        parts.parties << party (reference, names[i % 6] + " " + juce::String (i));
+        parts.sessions << "<Session>" + element ("SessionType", "Tracking") + element ("StartDateTime", "2024-05-01T10:00:00")
+                              + element ("VenueName", juce::CharPointer_UTF8 ("K\xc3\xb8" "benhavn Lydstudie"))
+                              + element ("VenueRoom", "Rum " + juce::String (i))
+                              + element ("VenueAddress", juce::CharPointer_UTF8 ("\xc3\x98stergade 12, K\xc3\xb8" "benhavn"))
+                              + element ("TerritoryCode", "DK") + element ("BitDepth", "24") + element ("SamplingRate", "48")
+                              + element ("Comment", juce::String::repeatedString (comment, 1 + i % 5))
+                              + contributor (reference, { "StudioProducer", "Mixer", "Musician" }, { "Guitar" })
+                              + "</Session>";
+    }
+
+    return parts;
+}
+
 //==============================================================================
 TEST_F (ReportFile, isAnEmbeddedFontLetterPdf13WithTheFrameOnItsPage)
 {
@@ -1035,4 +1067,19 @@ TEST_F (ReportMeasuring, writesTheSameFileAsMeasuringThroughPdfWriter)
 
     ASSERT_GT (readPages (cached).size(), 3u);
     EXPECT_TRUE (withFileIdMasked (direct) == withFileIdMasked (cached));
+}
+
+TEST_F (ReportMeasuring, writesALatinGreekAndCyrillicDocumentByteForByteAsBefore)
+{
+    // The day on which the golden file was written.
+    const ScopedReportDate date (juce::Time (2026, 11, 14, 12, 0));
+    const auto pdf = write (latinDocument(), "latin.pdf");
+    const auto golden = juce::File (TALVENOR_TEST_DATA_DIR).getChildFile ("report-latin.pdf");
+
+    if (withFileIdMasked (pdf) != withFileIdMasked (golden))
+    {
+        const auto actual = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("report-latin.pdf");
+        pdf.copyFileTo (actual);
+        ADD_FAILURE() << "The report differs from " << golden.getFullPathName() << "; it is in " << actual.getFullPathName();
+    }
 }

@@ -17,6 +17,8 @@
 
 namespace
 {
+thread_local const juce::Time* fixedDate = nullptr;
+
 constexpr int leftMargin = 30;
 constexpr int wrapLimit = 380;
 constexpr int rightMargin = 582;
@@ -552,6 +554,17 @@ bool isReadableFile (const juce::String& path)
 } // namespace
 
 //==============================================================================
+ScopedReportDate::ScopedReportDate (juce::Time dateToPrint) : date (dateToPrint), previous (fixedDate)
+{
+    fixedDate = &date;
+}
+
+ScopedReportDate::~ScopedReportDate()
+{
+    fixedDate = previous;
+}
+
+//==============================================================================
 void drawLogoImage (AbstractContentContext& context, double x, double y, const std::string& path)
 {
     AbstractContentContext::ImageOptions options;
@@ -578,7 +591,8 @@ PDFPage* createNewPage (PDFWriter& writer, int& pageCount, PDFUsedFont* regularF
 
     if (regularFont != nullptr)
     {
-        writeText (*context, 543.7, 752.5, juce::Time::getCurrentTime().formatted ("%Y-%m-%d"), regularFont, frameTextSize);
+        const auto today = fixedDate != nullptr ? *fixedDate : juce::Time::getCurrentTime();
+        writeText (*context, 543.7, 752.5, today.formatted ("%Y-%m-%d"), regularFont, frameTextSize);
         writeText (*context, 560, 20, "Page " + juce::String (pageCount), regularFont, frameTextSize);
     }
 

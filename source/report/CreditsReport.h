@@ -41,6 +41,22 @@ struct ReportFonts
     juce::String boldFontPath { "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf" };
 };
 
+/** Prints the given date in the frame of the pages that reports write on this thread while
+    it lives, in place of today's: reports written on different days can then be compared. */
+class ScopedReportDate
+{
+public:
+    explicit ScopedReportDate (juce::Time dateToPrint);
+    ~ScopedReportDate();
+
+    ScopedReportDate (const ScopedReportDate&) = delete;
+    ScopedReportDate& operator= (const ScopedReportDate&) = delete;
+
+private:
+    const juce::Time date;
+    const juce::Time* previous;
+};
+
 //==============================================================================
 /** Places the logo's image file at (x, y), at 0.55 of its own size. */
 void drawLogoImage (AbstractContentContext& context, double x, double y, const std::string& path);

@@ -169,6 +169,14 @@ bool replay (const juce::File& file, const std::vector<ReportCall>& calls)
                                     AbstractContentContext::TextOptions (fonts[call.font], call.size, AbstractContentContext::eGray, 0));
                 break;
 
+            case ReportCall::Kind::glyphs:
+            {
+                auto run = call.glyphRun;
+                run.font = fonts[run.font];
+                drawGlyphRun (*context, run);
+                break;
+            }
+
             case ReportCall::Kind::image:
             {
                 const auto size = writer.GetImageDimensions (call.text);

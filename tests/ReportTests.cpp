@@ -901,6 +901,141 @@ TEST_F (ReportLayout, startsAFreshFramedPageWhenALineReachesTheBreakLine)
 }
 
 //==============================================================================
+// Text in every script.
+
+/** The text that pdftotext reads from a PDF, in reading order, without the direction marks
+    that it adds around right-to-left lines and with each run of white space as one space. */
+juce::String textOf (const juce::File& pdf)
+{
+    auto text = runTool ({ "pdftotext", "-enc", "UTF-8", pdf.getFullPathName(), "-" }).output;
+
+    for (const auto mark : { 0x200e, 0x200f, 0x202a, 0x202b, 0x202c, 0x202d, 0x202e })
+        text = text.removeCharacters (juce::String::charToString ((juce::juce_wchar) mark));
+
+    auto words = juce::StringArray::fromTokens (text, " \t\r\n", {});
+    words.removeEmptyStrings();
+    return words.joinIntoString (" ");
+}
+
+juce::StringArray embeddedFonts (const juce::File& pdf)
+{
+    juce::StringArray fonts;
+
+    for (const auto& line : juce::StringArray::fromLines (runTool ({ "pdffonts", pdf.getFullPathName() }).output))
+        if (line.contains ("+"))
+            fonts.add (line.fromFirstOccurrenceOf ("+", false, false).upToFirstOccurrenceOf (" ", false, false));
+
+    return fonts;
+}
+
+const juce::String flamingo (juce::CharPointer_UTF8 ("Flamingo \xf0\x9f\xa6\xa9 take")); // no installed font has U+1F9A9
+
+TEST_F (ReportContent, printsEveryScriptInReadingOrderAndAMarkWhereNoFontHasTheCharacter)
+{
+    const struct
+    {
+        const char* script;
+        juce::String name;
+    } names[] {
+        { "Japanese", juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90\xe3\x81\xa8\xe3\x82\xb9\xe3\x82\xbf\xe3\x82\xb8\xe3\x82\xaa") },
+        { "Chinese", juce::CharPointer_UTF8 ("\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e\xe7\x9a\x84\xe5\xbd\x95\xe9\x9f\xb3\xe5\xae\xa4") },
+        { "Korean", juce::CharPointer_UTF8 ("\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80 \xec\x84\x9c\xec\x9a\xb8 \xeb\x85\xb9\xec\x9d\x8c\xec\x8b\xa4") },
+        { "Arabic", juce::CharPointer_UTF8 ("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85") },
+        { "Hebrew", juce::CharPointer_UTF8 ("\xd7\x93\xd7\x95\xd7\x93 \xd7\x9b\xd7\x94\xd7\x9f") },
+        { "Hindi", juce::CharPointer_UTF8 ("\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xb9\xe0\xa5\x81\xe0\xa4\xb2 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe \xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xac") },
+        { "Greek", juce::CharPointer_UTF8 ("\xce\xa3\xce\xbf\xcf\x86\xce\xaf\xce\xb1 \xce\xa0\xce\xb1\xcf\x80\xce\xb1\xce\xb4\xcf\x8c\xcf\x80\xce\xbf\xcf\x85\xce\xbb\xce\xbf\xcf\x85") },
+        { "Cyrillic", juce::CharPointer_UTF8 ("\xd0\x94\xd0\xbc\xd0\xb8\xd1\x82\xd1\x80\xd0\xb8\xd0\xb9 \xd0\xa8\xd0\xbe\xd1\x81\xd1\x82\xd0\xb0\xd0\xba\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x87") },
+    };
+
+    // Each name is a credited contributor; the session's type (a bold heading) is Japanese
+    // and its room Korean, and its comment holds a character that no font has.
+    DocumentParts parts;
+    juce::String contributors;
+
+    for (int i = 0; i < (int) std::size (names); ++i)
+    {
+        const auto reference = "P-1" + juce::String (i).paddedLeft ('0', 4);
+        parts.parties << party (reference, names[i].name);
+        contributors << contributor (reference, { "StudioProducer" }, {});
+    }
+
+    parts.sessions = "<Session>" + element ("SessionType", juce::CharPointer_UTF8 ("\xe9\x8c\xb2\xe9\x9f\xb3"))
+                   + element ("VenueName", "Studio A") + element ("VenueRoom", juce::CharPointer_UTF8 ("\xeb\x85\xb9\xec\x9d\x8c\xec\x8b\xa4"))
+                   + element ("Comment", flamingo) + contributors + "</Session>";
+
+    const auto document = parts.build();
+    const auto pdf = folder.getChildFile ("scripts.pdf");
+    const auto result = writePDF (pdf, document.get());
+    ASSERT_TRUE (result);
+    expectValidPdf (pdf);
+
+    const auto text = textOf (pdf);
+
+    for (const auto& name : names)
+        EXPECT_TRUE (text.contains (name.name)) << name.script << " missing from:\n" << text;
+
+    for (const auto* line : { "\xe9\x8c\xb2\xe9\x9f\xb3 Session:", "Studio A, \xeb\x85\xb9\xec\x9d\x8c\xec\x8b\xa4" })
+        EXPECT_TRUE (text.contains (juce::CharPointer_UTF8 (line))) << line << " missing from:\n" << text;
+
+    // The flamingo is printed as a replacement mark, and said to be.
+    EXPECT_TRUE (text.contains (flamingo.replace (juce::CharPointer_UTF8 ("\xf0\x9f\xa6\xa9"), juce::CharPointer_UTF8 ("\xef\xbf\xbd")))) << text;
+    EXPECT_EQ (result.notPrintedWhole, juce::StringArray ("Session 1, Comments: " + flamingo + " (U+1F9A9)"));
+
+    const auto fonts = embeddedFonts (pdf);
+
+    for (const auto* font : { "LiberationSans", "LiberationSans-Bold", "DejaVuSans", "Lohit-Devanagari", "DroidSansFallback", "NanumGothic" })
+        EXPECT_TRUE (fonts.contains (font)) << font << " not in " << fonts.joinIntoString (", ");
+}
+
+TEST_F (ReportLayout, wrapsTextWithoutSpacesBetweenItsCharactersInsideTheMargin)
+{
+    // A Japanese comment with no space, and a Devanagari word wider than a line: the one may
+    // end a line after any character but before no closing punctuation, the other only
+    // between whole syllables.
+    const juce::String japanese (juce::String::repeatedString (juce::CharPointer_UTF8 (
+        "\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xae\xe9\x8c\xb2\xe9\x9f\xb3\xe3\x82\xb9\xe3\x82\xbf\xe3\x82\xb8\xe3\x82\xaa\xe3\x81\xa7\xe3\x80\x81"
+        "\xe5\xb1\xb1\xe7\x94\xb0\xe3\x81\x8c\xe3\x83\x94\xe3\x82\xa2\xe3\x83\x8e\xe3\x82\x92\xe5\xbc\xbe\xe3\x81\x84\xe3\x81\x9f\xe3\x80\x82"), 6));
+    const juce::String devanagari (juce::String::repeatedString (juce::CharPointer_UTF8 (
+        "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbf\xe0\xa4\x9c\xe0\xa5\x8b\xe0\xa4\x82"), 20));
+
+    for (const auto& comment : { japanese, devanagari })
+    {
+        DocumentParts parts;
+        parts.sessions = "<Session>" + element ("Comment", comment) + "</Session>";
+        const auto pdf = write (parts);
+        const auto pages = readPages (pdf);
+        ASSERT_EQ (pages.size(), 1u);
+
+        juce::StringArray printed;
+        bool inComment = false;
+
+        for (const auto& line : pages.front().lines)
+        {
+            inComment = inComment || line.text.startsWith ("Comments:");
+
+            if (! inComment || line.text.startsWith ("Page "))
+                continue;
+
+            EXPECT_LE (line.right(), 582.0) << line.text;
+            printed.add ((line.text.startsWith ("Comments:") ? line.text.fromFirstOccurrenceOf (":", false, false) : line.text)
+                             .removeCharacters (" "));
+        }
+
+        ASSERT_GT (printed.size(), 2);
+        EXPECT_EQ (printed.joinIntoString (""), comment);
+
+        for (int i = 1; i < printed.size(); ++i)
+        {
+            const auto first = printed[i][0];
+            const auto before = printed[i - 1].getLastCharacter();
+            EXPECT_FALSE (first >= 0x093a && first <= 0x094f) << "a vowel sign or virama starts line " << i;
+            EXPECT_NE (before, 0x094d) << "a virama ends line " << i - 1;
+            EXPECT_FALSE (first == 0x3001 || first == 0x3002) << "a comma or full stop starts line " << i;
+        }
+    }
+}
+
+//==============================================================================
 TEST_F (ReportFailure, leavesTheTargetAloneWhenAFontCannotBeLoaded)
 {
     const auto notAFont = folder.getChildFile ("not-a-font.ttf");
@@ -1083,3 +1218,4 @@ TEST_F (ReportMeasuring, writesALatinGreekAndCyrillicDocumentByteForByteAsBefore
         ADD_FAILURE() << "The report differs from " << golden.getFullPathName() << "; it is in " << actual.getFullPathName();
     }
 }
+

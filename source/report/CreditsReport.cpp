@@ -1,5 +1,6 @@
 #include "CreditsReport.h"
 #include "ReportRecording.h"
+#include "ReportTypesetter.h"
 #include "TextMeasureCache.h"
 
 #include "LogoFile.h"
@@ -42,7 +43,7 @@ void record (ReportCall::Kind kind, double x = 0, double y = 0, const std::strin
              PDFUsedFont* font = nullptr, int size = 0)
 {
     if (isRecordingReportCalls())
-        recordReportCall ({ kind, x, y, text, font, size });
+        recordReportCall ({ kind, x, y, text, font, size, {} });
 }
 
 PDFUsedFont* loadFont (PDFWriter& writer, const juce::String& path)
@@ -91,6 +92,17 @@ void writeText (PageContentContext& context, double x, double y, const juce::Str
     context.WriteText (x, y, utf8, AbstractContentContext::TextOptions (font, size, AbstractContentContext::eGray, 0));
 }
 
+void writeGlyphs (PageContentContext& context, const std::vector<GlyphRun>& runs)
+{
+    for (const auto& run : runs)
+    {
+        if (isRecordingReportCalls())
+            recordReportCall ({ ReportCall::Kind::glyphs, 0, 0, {}, nullptr, 0, run });
+
+        drawGlyphRun (context, run);
+    }
+}
+
 // The logo is optional: a missing or undecodable file would otherwise leave the page
 // pointing at an image object that is never written.
 void drawLogo (PDFWriter& writer, PageContentContext& context)
@@ -118,15 +130,20 @@ void drawLogo (PDFWriter& writer, PageContentContext& context)
 // piece passes the right margin. The cut is 0 when the first word does not fit after a label
 // but fits a line of its own, and falls inside a word only when that word is wider than a
 // whole line.
-int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
+//
+// Value is a text of length() units (characters, or shaped units that wrapping keeps whole)
+// with the width of its first n units, widthOf (n), and the next place where a line may end,
+// nextBreak (from): a space, or -1 when there is none.
+template <typename Value>
+int findCut (const Value& value, int x)
 {
     const auto fits = [&] (int length)
     {
-        return x + measure (font, value.substring (0, length), size).width <= rightMargin;
+        return x + value.widthOf (length) <= rightMargin;
     };
 
     const auto length = value.length();
-    const auto end = x + (int) measure (font, value, size).width;
+    const auto end = x + (int) value.widthOf (length);
 
     if (end <= wrapLimit)
         return length;
@@ -134,7 +151,7 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
     if (const auto k = end / wrapLimit; k >= 2)
     {
         const auto n = length / k;
-        const auto space = value.indexOf (n, " ");
+        const auto space = value.nextBreak (n);
 
         if (space > 0 && fits (space))
             return space;
@@ -146,7 +163,7 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
 
     int lastFitting = -1;
 
-    for (auto space = value.indexOf (1, " "); space >= 0 && fits (space); space = value.indexOf (space + 1, " "))
+    for (auto space = value.nextBreak (1); space >= 0 && fits (space); space = value.nextBreak (space + 1))
         lastFitting = space;
 
     if (lastFitting > 0)
@@ -155,8 +172,8 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
     if (x > leftMargin)
         return 0;
 
-    // The longest start of the word that fits, and at least one character so that every
-    // line takes something.
+    // The longest start of the word that fits, and at least one unit so that every line
+    // takes something.
     auto low = 1, high = length;
 
     while (low < high)
@@ -172,15 +189,44 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
     return low;
 }
 
-// The lines of a value as the user broke them, at CR, LF or CRLF. Breaks before the first
-// line of text and after the last one are dropped: they hold nothing to print.
+/** A value in Liberation Sans, measured as PDF-Writer measures it. */
+struct PlainValue
+{
+    const juce::String& text;
+    PDFUsedFont* font;
+    int size;
+
+    int length() const { return text.length(); }
+    double widthOf (int units) const { return measure (font, text.substring (0, units), size).width; }
+    int nextBreak (int from) const { return text.indexOf (from, " "); }
+};
+
+/** The rest of a shaped value, from one of its units on. */
+struct ShapedValue
+{
+    const ShapedText& text;
+    int start;
+    int size;
+
+    int length() const { return text.length() - start; }
+    double widthOf (int units) const { return text.width (start, start + units, size); }
+
+    int nextBreak (int from) const
+    {
+        const auto unit = text.nextBreak (start + from);
+        return unit >= 0 ? unit - start : -1;
+    }
+};
+
+// The lines of a value as the user broke them, at CR, LF or CRLF, with tabs as spaces. Breaks
+// before the first line of text and after the last one are dropped: they hold nothing to print.
 juce::StringArray linesOfValue (const juce::String& value)
 {
-    if (! value.containsAnyOf ("\r\n"))
+    if (! value.containsAnyOf ("\r\n\t"))
         return { value };
 
     juce::StringArray lines;
-    lines.addLines (value); // CR, LF and CRLF alike
+    lines.addLines (value.replaceCharacter ('\t', ' ')); // CR, LF and CRLF alike
 
     while (! lines.isEmpty() && lines[0].isEmpty())
         lines.remove (0);
@@ -636,6 +682,13 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
         }
     };
 
+    auto* typesetter = options.typesetter;
+
+    const auto isPlain = [typesetter] (const juce::String& text, bool bold)
+    {
+        return typesetter == nullptr || typesetter->isPlain (text, bold);
+    };
+
     for (const auto& line : lines)
     {
         if (line.label.isEmpty() && line.value.isEmpty())
@@ -645,12 +698,32 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
         }
 
         auto x = leftMargin;
+        std::vector<juce::juce_wchar> missing;
+
+        const auto noteMissing = [&missing] (const ShapedText& shaped)
+        {
+            const auto& characters = shaped.getMissingCharacters();
+            missing.insert (missing.end(), characters.begin(), characters.end());
+        };
 
         if (line.label.isNotEmpty())
         {
-            writeText (*context, leftMargin, y, line.label, options.boldFont,
-                       line.value.isEmpty() ? options.headingSize : options.textSize);
-            x += (int) measure (options.boldFont, line.label + ":", options.textSize).width;
+            const auto labelSize = line.value.isEmpty() ? options.headingSize : options.textSize;
+
+            if (isPlain (line.label, true))
+            {
+                writeText (*context, leftMargin, y, line.label, options.boldFont, labelSize);
+                x += (int) measure (options.boldFont, line.label + ":", options.textSize).width;
+            }
+            else
+            {
+                const auto label = typesetter->shape (line.label, true);
+                writeGlyphs (*context, typesetter->layOut (leftMargin, y, label, 0, label.length(), labelSize));
+                noteMissing (label);
+
+                const auto withColon = typesetter->shape (line.label + ":", true);
+                x += (int) withColon.width (0, withColon.length(), options.textSize);
+            }
         }
 
         // Each line of the value, and each piece of a long one, goes on below from the left
@@ -665,22 +738,50 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
                 x = leftMargin;
             }
 
-            for (auto rest = valueLines[i]; rest.isNotEmpty();)
+            if (isPlain (valueLines[i], false))
             {
-                const auto cut = findCut (rest, x, options.regularFont, options.textSize);
+                for (auto rest = valueLines[i]; rest.isNotEmpty();)
+                {
+                    const auto cut = findCut (PlainValue { rest, options.regularFont, options.textSize }, x);
+
+                    if (cut > 0)
+                        writeText (*context, x, y, rest.substring (0, cut), options.regularFont, options.textSize);
+
+                    rest = rest.substring (cut).trimStart();
+
+                    if (rest.isNotEmpty())
+                    {
+                        goToNextLine();
+                        x = leftMargin;
+                    }
+                }
+
+                continue;
+            }
+
+            const auto shaped = typesetter->shape (valueLines[i], false);
+            noteMissing (shaped);
+
+            for (int start = 0; start < shaped.length();)
+            {
+                const auto cut = findCut (ShapedValue { shaped, start, options.textSize }, x);
 
                 if (cut > 0)
-                    writeText (*context, x, y, rest.substring (0, cut), options.regularFont, options.textSize);
+                    writeGlyphs (*context, typesetter->layOut (x, y, shaped, start, start + cut, options.textSize));
 
-                rest = rest.substring (cut).trimStart();
+                for (start += cut; start < shaped.length() && shaped.isSpace (start);)
+                    ++start;
 
-                if (rest.isNotEmpty())
+                if (start < shaped.length())
                 {
                     goToNextLine();
                     x = leftMargin;
                 }
             }
         }
+
+        if (! missing.empty())
+            typesetter->noteNotPrintedWhole (line.label, line.value, missing);
 
         goToNextLine();
     }
@@ -690,18 +791,20 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
 }
 
 //==============================================================================
-bool writePDF (const juce::File& file, juce::XmlElement* document)
+ReportResult writePDF (const juce::File& file, juce::XmlElement* document)
 {
     return writePDF (file, document, ReportFonts());
 }
 
-bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportFonts& fonts)
+ReportResult writePDF (const juce::File& file, juce::XmlElement* document, const ReportFonts& fonts)
 {
+    ReportResult result;
+
     if (document == nullptr || file == juce::File())
-        return false;
+        return result;
 
     if (! isReadableFile (fonts.regularFontPath) || ! isReadableFile (fonts.boldFontPath))
-        return false;
+        return result;
 
     // Written beside the target and moved over it only once complete, so that a failure
     // never leaves a half-written file where the user expects the report.
@@ -719,7 +822,7 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
             != PDFHummus::eSuccess)
         {
             writer.Reset();
-            return false;
+            return result;
         }
 
         auto* regularFont = loadFont (writer, fonts.regularFontPath);
@@ -728,16 +831,19 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
         if (regularFont == nullptr || boldFont == nullptr)
         {
             writer.Reset();
-            return false;
+            return result;
         }
+
+        ReportTypesetter typesetter (*regularFont, fonts.regularFontPath, *boldFont, fonts.boldFontPath,
+                                     fonts.fallbackFonts, [&writer] (const juce::String& path) { return loadFont (writer, path); });
 
         int pageCount = 0;
         auto* page = createNewPage (writer, pageCount, regularFont, boldFont);
         int y = topOfFlow;
 
-        const auto fontsAt = [regularFont, boldFont] (int headingSize, int textSize)
+        const auto fontsAt = [regularFont, boldFont, &typesetter] (int headingSize, int textSize)
         {
-            return FontOptions { regularFont, boldFont, headingSize, textSize };
+            return FontOptions { regularFont, boldFont, headingSize, textSize, &typesetter };
         };
 
         const auto writeGroup = [&] (const ReportLines& lines, FontOptions options)
@@ -748,13 +854,20 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
 
         ReportSources sources (*document);
 
+        typesetter.setPlace ("Project");
         page = writeTextToPage (writer, page, projectLines (sources), y, fontsAt (13, 13), pageCount);
+        typesetter.setPlace ("Recording");
         page = writeTextToPage (writer, page, recordingLines (sources), y, fontsAt (16, 13), pageCount);
+        typesetter.setPlace ("Songwriters");
         writeGroup (songwriterLines (sources), fontsAt (16, 11));
+        typesetter.setPlace ("Recording");
         writeGroup (recordingCommentLines (sources), fontsAt (16, 11));
+
+        int sessionNumber = 0;
 
         for (auto* session : childrenNamed (sources.sessionList, "Session"))
         {
+            typesetter.setPlace ("Session " + juce::String (++sessionNumber));
             page = writeTextToPage (writer, page, sessionDetailLines (sources, session), y, fontsAt (16, 11), pageCount);
             writeGroup (sessionCreditLines (sources, session), fontsAt (12, 11));
         }
@@ -764,7 +877,25 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
 
         if (! written)
             writer.Reset();
+
+        result.notPrintedWhole = typesetter.getNotPrintedWhole();
     }
 
-    return written && output.overwriteTargetFileWithTemporary();
+    result.written = written && output.overwriteTargetFileWithTemporary();
+
+    if (! result.written)
+        result.notPrintedWhole.clear();
+
+    return result;
+}
+
+//==============================================================================
+juce::String ReportResult::describeWhatWasNotPrinted() const
+{
+    if (notPrintedWhole.isEmpty())
+        return {};
+
+    return "\n\nSome characters could not be printed: no installed font has them, and the PDF shows "
+           "a replacement mark in their place. Not printed whole:\n- "
+         + notPrintedWhole.joinIntoString ("\n- ");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportTypesetter.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ struct ReportCall
         endContext,   // EndPageContentContext
         writePage,    // WritePageAndRelease of the newest page
         text,         // WriteText (x, y, text) in font at size, black
-        image         // the logo at (x, y) from the file named by text
+        image,        // the logo at (x, y) from the file named by text
+        glyphs        // drawGlyphRun (glyphRun)
     };
 
     Kind kind;
@@ -25,6 +28,7 @@ struct ReportCall
     std::string text;
     PDFUsedFont* font = nullptr;
     int size = 0;
+    GlyphRun glyphRun;
 };
 
 /** Records, while it lives, the calls that the reports written on this thread make to

@@ -20,11 +20,29 @@ juce::String element (const juce::String& tag, const juce::String& text)
     return "<" + tag + ">" + text + "</" + tag + ">";
 }
 
-/** A prepared document of sessionCount sessions, each crediting three parties of its own. */
-std::unique_ptr<juce::XmlElement> longDocument (int sessionCount)
+/** Names and a comment in Japanese, Arabic, Hindi, Korean, Hebrew and Chinese. */
+const juce::StringArray& namesInManyScripts()
+{
+    static const juce::StringArray names {
+        juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90"),
+        juce::CharPointer_UTF8 ("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"),
+        juce::CharPointer_UTF8 ("\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xb9\xe0\xa5\x81\xe0\xa4\xb2 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe"),
+        juce::CharPointer_UTF8 ("\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80"),
+        juce::CharPointer_UTF8 ("\xd7\x93\xd7\x95\xd7\x93 \xd7\x9b\xd7\x94\xd7\x9f"),
+        juce::CharPointer_UTF8 ("\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e"),
+    };
+    return names;
+}
+
+/** A prepared document of sessionCount sessions, each crediting three parties of its own;
+    with inManyScripts, the parties' names and every other session comment are in the
+    scripts above. */
+std::unique_ptr<juce::XmlElement> longDocument (int sessionCount, bool inManyScripts)
 {
     juce::String parties, sessions;
     int partyCount = 1;
+    const juce::String latinComment ("A session comment long enough to wrap once it passes the wrap limit of the page, "
+                                     "so that the wrapping path is part of what is measured here as well.");
 
     for (int i = 0; i < sessionCount; ++i)
     {
@@ -33,15 +51,17 @@ std::unique_ptr<juce::XmlElement> longDocument (int sessionCount)
                  << element ("VenueAddress", "12 Harbour Street, Oslo") << element ("TerritoryCode", "NO")
                  << element ("BitDepth", "24") << element ("SamplingRate", "96")
                  << "<Timecode>" << element ("FrameRate", "25") << element ("IsDropFrame", "false") << "</Timecode>"
-                 << element ("Comment", "A session comment long enough to wrap once it passes the wrap limit of the page, "
-                                        "so that the wrapping path is part of what is measured here as well.")
+                 << element ("Comment", inManyScripts && i % 2 == 1
+                                            ? juce::String::repeatedString (namesInManyScripts()[i % 6] + " ", 8) + latinComment
+                                            : latinComment)
                  << element ("SessionDataCarrierReference", "D-00001");
 
         for (int j = 0; j < 3; ++j)
         {
             const auto reference = "P-" + juce::String (++partyCount).paddedLeft ('0', 5);
             parties << "<Party>" << element ("PartyReference", reference)
-                    << "<PartyName>" << element ("FullName", "Contributor Number " + juce::String (partyCount)) << "</PartyName></Party>";
+                    << "<PartyName>" << element ("FullName", (inManyScripts ? namesInManyScripts()[partyCount % 6] : juce::String ("Contributor Number"))
+                                                  + " " + juce::String (partyCount)) << "</PartyName></Party>";
 
             sessions << "<ContributorReference>" << element ("SessionContributorReference", reference)
                      << element ("Role", "StudioProducer") << element ("Role", "Mixer") << element ("Role", "Musician")
@@ -95,12 +115,11 @@ juce::MemoryBlock withFileIdMasked (const juce::File& pdf)
 }
 
 //==============================================================================
-// The work: the credits list of a document of state.range (0) sessions, each with a
-// party of its own.
+// The work: the credits list of longDocument (state.range (0), state.range (1)).
 
 void writeCreditsList (benchmark::State& state)
 {
-    const auto document = longDocument ((int) state.range (0));
+    const auto document = longDocument ((int) state.range (0), state.range (1) != 0);
     const juce::TemporaryFile output (".pdf");
 
     for (auto _ : state)
@@ -194,7 +213,7 @@ bool replay (const juce::File& file, const std::vector<ReportCall>& calls)
 
 void replayReportCalls (benchmark::State& state)
 {
-    const auto document = longDocument ((int) state.range (0));
+    const auto document = longDocument ((int) state.range (0), state.range (1) != 0);
     const juce::TemporaryFile report (".pdf"), output (".pdf");
     std::vector<ReportCall> calls;
 
@@ -226,10 +245,11 @@ void replayReportCalls (benchmark::State& state)
     state.counters["calls"] = (double) calls.size();
 }
 
-// 200 sessions fill about a hundred pages, 2,000 about a thousand.
-BENCHMARK (writeCreditsList)->Arg (200)->Arg (2000)->Unit (benchmark::kMillisecond);
-BENCHMARK (replayReportCalls)->Arg (200)->Arg (2000)->Unit (benchmark::kMillisecond);
-BENCHMARK (writeCreditsListMeasuringDirectly)->Arg (200)->Unit (benchmark::kMillisecond);
+// 200 sessions fill about a hundred pages, 2,000 about a thousand; in Latin letters, and
+// 200 with names in many scripts.
+BENCHMARK (writeCreditsList)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (replayReportCalls)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (writeCreditsListMeasuringDirectly)->Args ({ 200, 0 })->Unit (benchmark::kMillisecond);
 
 } // namespace
 
@@ -241,9 +261,10 @@ int main (int argc, char** argv)
         return 1;
 
     RatioReporter reporter (std::vector<RatioReporter::Row> {
-        { "writeCreditsList/200", "replayReportCalls/200" },
-        { "writeCreditsList/2000", "replayReportCalls/2000" },
-        { "writeCreditsListMeasuringDirectly/200", "replayReportCalls/200" } });
+        { "writeCreditsList/200/0", "replayReportCalls/200/0" },
+        { "writeCreditsList/2000/0", "replayReportCalls/2000/0" },
+        { "writeCreditsList/200/1", "replayReportCalls/200/1" },
+        { "writeCreditsListMeasuringDirectly/200/0", "replayReportCalls/200/0" } });
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;

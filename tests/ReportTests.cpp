@@ -987,6 +987,45 @@ TEST_F (ReportContent, printsEveryScriptInReadingOrderAndAMarkWhereNoFontHasTheC
         EXPECT_TRUE (fonts.contains (font)) << font << " not in " << fonts.joinIntoString (", ");
 }
 
+TEST_F (ReportContent, writesAValidFileWhateverSequencesOfCharactersTheUserTyped)
+{
+    const char* const texts[] {
+        "\xcc\x81" "a mark with nothing before it",                                         // U+0301 first
+        "\xe2\x80\xae" "override never closed \xe2\x81\xa7\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",   // RLO, RLI, Hebrew
+        "\xe0\xa5\x8d\xe0\xa4\x95 a virama first",                                          // U+094D U+0915
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 family",  // ZWJ sequence
+        "\xf0\x9f\x87\xb3\xf0\x9f\x87\xb4\xf0\x9f\x87\xb3 flags",                           // regional indicators
+        "\xe2\x98\xba\xef\xb8\x8e text style",                                              // variation selector
+        "\xd8\xba\xd8\xb1\xd9\x81\xd8\xa9 2, Studio (A) \xd9\xa3",                          // Arabic, digits, Latin
+        "\xef\xbf\xbe\xf3\xb0\x80\x80 noncharacter and private use",                        // U+FFFE, U+F0000
+        "\t\x01 controls",
+    };
+
+    DocumentParts parts;
+    parts.recording = "<Title><TitleText>" + juce::String (juce::CharPointer_UTF8 (texts[1])) + "</TitleText></Title>";
+
+    for (const auto* text : texts)
+        parts.sessions << "<Session>" << element ("SessionType", juce::CharPointer_UTF8 (text))
+                       << element ("Comment", juce::String::repeatedString (juce::CharPointer_UTF8 (text), 12)) << "</Session>";
+
+    // A right-to-left word wider than a line.
+    parts.sessions << "<Session>" << element ("Comment", juce::String::repeatedString (juce::CharPointer_UTF8 ("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"), 80))
+                   << "</Session>";
+
+    const auto document = parts.build();
+    ASSERT_NE (document, nullptr);
+    const auto pdf = folder.getChildFile ("awkward.pdf");
+    ASSERT_TRUE (writePDF (pdf, document.get()));
+    expectValidPdf (pdf);
+    EXPECT_GT (readPages (pdf).size(), 1u);
+
+    // Invisible controls are not read back as part of the glyphs next to them (a glyph has one
+    // text for the whole file), and an emoji sequence that no font has is one mark.
+    const auto text = textOf (pdf);
+    EXPECT_FALSE (text.containsAnyOf (juce::CharPointer_UTF8 ("\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9"))) << text;
+    EXPECT_TRUE (text.contains (juce::CharPointer_UTF8 (" \xef\xbf\xbd family"))) << text;
+}
+
 TEST_F (ReportLayout, wrapsTextWithoutSpacesBetweenItsCharactersInsideTheMargin)
 {
     // A Japanese comment with no space, and a Devanagari word wider than a line: the one may

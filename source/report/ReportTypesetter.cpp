@@ -15,6 +15,7 @@
 namespace
 {
 constexpr char32_t replacementMark = 0xfffd;
+constexpr char32_t zeroWidthSpace = 0x200b;
 
 hb_unicode_funcs_t* unicodeData()
 {
@@ -476,6 +477,10 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
         while (face >= 0 && pdfFontOf (*faces[(size_t) face]) == nullptr)
             face = chooseFace (bold, characters.data() + start, end - start, previous);
 
+        // One mark stands for each stretch of a unit that no font has; the rest of the
+        // stretch becomes a zero width space, which HarfBuzz leaves out.
+        auto inStretch = false;
+
         for (int i = start; i < end; ++i)
         {
             const auto c = characters[(size_t) i];
@@ -483,12 +488,19 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
             if (face >= 0 && (isIgnorable (c) || faces[(size_t) face]->has (c)))
             {
                 faceOf[(size_t) i] = face;
+                inStretch = inStretch && isIgnorable (c);
+            }
+            else if (isIgnorable (c))
+            {
+                faceOf[(size_t) i] = findReplacementFace();
             }
             else
             {
                 const auto replacement = findReplacementFace();
                 faceOf[(size_t) i] = replacement;
-                shapingCharacters[(size_t) i] = faces[(size_t) replacement]->has (replacementMark) ? replacementMark : U'?';
+                shapingCharacters[(size_t) i] = inStretch ? zeroWidthSpace
+                                              : faces[(size_t) replacement]->has (replacementMark) ? replacementMark : U'?';
+                inStretch = true;
                 shaped.missing.push_back ((juce::juce_wchar) c);
             }
         }
@@ -586,8 +598,10 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
             {
                 mapped[(size_t) (cluster - start)] = true;
 
+                // Invisible characters are left out: a glyph keeps one text for the whole file.
                 for (auto i = cluster; i < clusterEnd (cluster); ++i)
-                    glyph.text.push_back (shapingCharacters[(size_t) i]);
+                    if (! isIgnorable (shapingCharacters[(size_t) i]))
+                        glyph.text.push_back (shapingCharacters[(size_t) i]);
 
                 if (run.rightToLeft)
                     std::reverse (glyph.text.begin(), glyph.text.end());
@@ -710,7 +724,8 @@ std::vector<GlyphRun> ReportTypesetter::layOut (double x, double y, const Shaped
 
         if (! inOrder)
             for (auto i = from; i < to; ++i)
-                glyphRun.actualText.push_back (text.characters[(size_t) i]);
+                if (! isIgnorable (text.characters[(size_t) i]))
+                    glyphRun.actualText.push_back (text.characters[(size_t) i]);
 
         if (! glyphRun.glyphs.empty())
             laidOut.push_back (std::move (glyphRun));

@@ -1,6 +1,6 @@
 #include "RatioReporter.h"
-#include "LogoFile.h"
 #include "report/CreditsReport.h"
+#include "report/ReportRecording.h"
 #include "report/TextMeasureCache.h"
 
 #include <PDFPage.h>
@@ -9,6 +9,7 @@
 #include <PDFWriter.h>
 #include <PageContentContext.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,29 +20,56 @@ juce::String element (const juce::String& tag, const juce::String& text)
     return "<" + tag + ">" + text + "</" + tag + ">";
 }
 
-/** A prepared document whose sessions fill about a hundred pages. */
-std::unique_ptr<juce::XmlElement> longDocument (int sessionCount)
+/** Names and a comment in Japanese, Arabic, Hindi, Korean, Hebrew and Chinese. */
+const juce::StringArray& namesInManyScripts()
+{
+    static const juce::StringArray names {
+        juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90"),
+        juce::CharPointer_UTF8 ("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"),
+        juce::CharPointer_UTF8 ("\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xb9\xe0\xa5\x81\xe0\xa4\xb2 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe"),
+        juce::CharPointer_UTF8 ("\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80"),
+        juce::CharPointer_UTF8 ("\xd7\x93\xd7\x95\xd7\x93 \xd7\x9b\xd7\x94\xd7\x9f"),
+        juce::CharPointer_UTF8 ("\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e"),
+    };
+    return names;
+}
+
+/** A prepared document of sessionCount sessions, each crediting three parties of its own;
+    with inManyScripts, the parties' names and every other session comment are in the
+    scripts above. */
+std::unique_ptr<juce::XmlElement> longDocument (int sessionCount, bool inManyScripts)
 {
     juce::String parties, sessions;
+    int partyCount = 1;
+    const juce::String latinComment ("A session comment long enough to wrap once it passes the wrap limit of the page, "
+                                     "so that the wrapping path is part of what is measured here as well.");
 
     for (int i = 0; i < sessionCount; ++i)
     {
-        const auto reference = "P-" + juce::String (i + 2).paddedLeft ('0', 5);
-        parties << "<Party>" << element ("PartyReference", reference)
-                << "<PartyName>" << element ("FullName", "Contributor Number " + juce::String (i)) << "</PartyName></Party>";
-
         sessions << "<Session>" << element ("SessionType", "Tracking") << element ("StartDateTime", "2024-03-05T00:00:00")
                  << element ("VenueName", "Studio A") << element ("VenueRoom", "Room 2")
                  << element ("VenueAddress", "12 Harbour Street, Oslo") << element ("TerritoryCode", "NO")
                  << element ("BitDepth", "24") << element ("SamplingRate", "96")
                  << "<Timecode>" << element ("FrameRate", "25") << element ("IsDropFrame", "false") << "</Timecode>"
-                 << element ("Comment", "A session comment long enough to wrap once it passes the wrap limit of the page, "
-                                        "so that the wrapping path is part of what is measured here as well.")
-                 << element ("SessionDataCarrierReference", "D-00001")
-                 << "<ContributorReference>" << element ("SessionContributorReference", reference)
-                 << element ("Role", "StudioProducer") << element ("Role", "Mixer") << element ("Role", "Musician")
-                 << element ("Role", "Musician") << element ("InstrumentType", "Voice") << element ("InstrumentType", "Guitar")
-                 << "</ContributorReference></Session>";
+                 << element ("Comment", inManyScripts && i % 2 == 1
+                                            ? juce::String::repeatedString (namesInManyScripts()[i % 6] + " ", 8) + latinComment
+                                            : latinComment)
+                 << element ("SessionDataCarrierReference", "D-00001");
+
+        for (int j = 0; j < 3; ++j)
+        {
+            const auto reference = "P-" + juce::String (++partyCount).paddedLeft ('0', 5);
+            parties << "<Party>" << element ("PartyReference", reference)
+                    << "<PartyName>" << element ("FullName", (inManyScripts ? namesInManyScripts()[partyCount % 6] : juce::String ("Contributor Number"))
+                                                  + " " + juce::String (partyCount)) << "</PartyName></Party>";
+
+            sessions << "<ContributorReference>" << element ("SessionContributorReference", reference)
+                     << element ("Role", "StudioProducer") << element ("Role", "Mixer") << element ("Role", "Musician")
+                     << element ("Role", "Musician") << element ("InstrumentType", "Voice") << element ("InstrumentType", "Guitar")
+                     << "</ContributorReference>";
+        }
+
+        sessions << "</Session>";
     }
 
     return juce::parseXML ("<rin:RecordingInformationNotification>"
@@ -72,9 +100,26 @@ int countPages (const juce::File& pdf)
     return pages;
 }
 
-void writeHundredPageCreditsList (benchmark::State& state)
+juce::MemoryBlock withFileIdMasked (const juce::File& pdf)
 {
-    const auto document = longDocument (300);
+    juce::MemoryBlock data;
+    pdf.loadFileAsData (data);
+    std::string bytes (static_cast<const char*> (data.getData()), data.getSize());
+
+    // The trailer's /ID is made from the time of writing.
+    for (auto at = bytes.find ("/ID"); at != std::string::npos; at = bytes.find ("/ID", at + 1))
+        for (auto i = at + 3; i < bytes.size() && bytes[i] != ']'; ++i)
+            bytes[i] = '#';
+
+    return { bytes.data(), bytes.size() };
+}
+
+//==============================================================================
+// The work: the credits list of longDocument (state.range (0), state.range (1)).
+
+void writeCreditsList (benchmark::State& state)
+{
+    const auto document = longDocument ((int) state.range (0), state.range (1) != 0);
     const juce::TemporaryFile output (".pdf");
 
     for (auto _ : state)
@@ -88,38 +133,19 @@ void writeHundredPageCreditsList (benchmark::State& state)
 
 /** The same list with every measurement made by PDF-Writer itself, as before the
     width cache. */
-void writeHundredPageCreditsListMeasuringDirectly (benchmark::State& state)
+void writeCreditsListMeasuringDirectly (benchmark::State& state)
 {
     const ScopedDirectTextMeasuring throughPdfWriter;
-    writeHundredPageCreditsList (state);
+    writeCreditsList (state);
 }
 
 //==============================================================================
-// The anchor: the credits list's printed lines, written with the same PDF-Writer,
-// fonts, logo and frame, at fixed positions and without measuring any text.
+// The anchor: the report's own calls to PDF-Writer, recorded once and replayed into
+// another file with the same PDF-Writer settings, and nothing else: no document to
+// read, no text to measure or wrap. The replay must give the report's file.
 
-/** The body lines of a written credits list, as poppler reads them back. */
-std::vector<std::string> printedLines (const juce::File& pdf)
+bool replay (const juce::File& file, const std::vector<ReportCall>& calls)
 {
-    juce::ChildProcess process;
-    std::vector<std::string> lines;
-
-    if (! process.start (juce::StringArray { "pdftotext", "-enc", "UTF-8", pdf.getFullPathName(), "-" }))
-        return lines;
-
-    const auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-
-    for (auto& line : juce::StringArray::fromLines (text))
-        if (line.isNotEmpty() && line != "Credits List" && ! line.startsWith ("Page ") && ! line.containsOnly ("0123456789-"))
-            lines.push_back (line.toStdString());
-
-    return lines;
-}
-
-bool writeAnchorPdf (const juce::File& file, const std::vector<std::string>& lines)
-{
-    const ReportFonts fonts;
     PDFWriter writer;
 
     if (writer.StartPDF (file.getFullPathName().toStdString(), ePDFVersion13, LogConfiguration::DefaultLogConfiguration(),
@@ -127,107 +153,103 @@ bool writeAnchorPdf (const juce::File& file, const std::vector<std::string>& lin
         != PDFHummus::eSuccess)
         return false;
 
-    auto* regular = writer.GetFontForFile (fonts.regularFontPath.toStdString(), 0);
-    auto* bold = writer.GetFontForFile (fonts.boldFontPath.toStdString(), 0);
+    std::map<PDFUsedFont*, PDFUsedFont*> fonts; // the report's font -> the replay's
+    PDFPage* page = nullptr;
+    PageContentContext* context = nullptr;
 
-    if (regular == nullptr || bold == nullptr)
-        return false;
-
-    const auto logo = zarnLogoFile();
-    const auto logoPath = logo.getFullPathName().toStdString();
-    const auto date = juce::Time::getCurrentTime().formatted ("%Y-%m-%d").toStdString();
-    const auto options = [] (PDFUsedFont* font, int size)
+    for (const auto& call : calls)
     {
-        return AbstractContentContext::TextOptions (font, size, AbstractContentContext::eGray, 0);
-    };
-
-    constexpr size_t linesPerPage = 37;
-    int pageNumber = 0;
-
-    for (size_t first = 0; first < lines.size(); first += linesPerPage)
-    {
-        auto* page = new PDFPage();
-        page->SetMediaBox (PDFRectangle (0, 0, 612, 792));
-        auto* context = writer.StartPageContentContext (page);
-
-        if (logo.existsAsFile())
+        switch (call.kind)
         {
-            const auto size = writer.GetImageDimensions (logoPath);
+            case ReportCall::Kind::loadFont:
+                fonts[call.font] = writer.GetFontForFile (call.text, 0);
+                break;
 
-            if (size.first > 0 && size.second > 0)
+            case ReportCall::Kind::newPage:
+                page = new PDFPage();
+                page->SetMediaBox (PDFRectangle (0, 0, 612, 792));
+                break;
+
+            case ReportCall::Kind::startContext:
+                context = writer.StartPageContentContext (page);
+                break;
+
+            case ReportCall::Kind::endContext:
+                writer.EndPageContentContext (context);
+                break;
+
+            case ReportCall::Kind::writePage:
+                if (writer.WritePageAndRelease (page) != PDFHummus::eSuccess)
+                    return false;
+                break;
+
+            case ReportCall::Kind::text:
+                context->WriteText (call.x, call.y, call.text,
+                                    AbstractContentContext::TextOptions (fonts[call.font], call.size, AbstractContentContext::eGray, 0));
+                break;
+
+            case ReportCall::Kind::glyphs:
             {
-                AbstractContentContext::ImageOptions image;
-                image.transformationMethod = AbstractContentContext::eMatrix;
-                image.matrix[0] = 0.55;
-                image.matrix[3] = 0.55;
-                context->DrawImage (30, 745, logoPath, image);
-            }
-        }
-
-        context->WriteText (543.7, 752.5, date, options (regular, 8));
-        context->WriteText (560, 20, "Page " + std::to_string (++pageNumber), options (regular, 8));
-        context->WriteText (250, 710, "Credits List", options (bold, 18));
-
-        double y = 675;
-
-        for (auto i = first; i < std::min (lines.size(), first + linesPerPage); ++i, y -= 14)
-        {
-            const auto& line = lines[i];
-            const auto separator = line.find (": ");
-
-            if (separator == std::string::npos)
-            {
-                context->WriteText (30, y, line, options (regular, 11));
-                continue;
+                auto run = call.glyphRun;
+                run.font = fonts[run.font];
+                drawGlyphRun (*context, run);
+                break;
             }
 
-            context->WriteText (30, y, line.substr (0, separator + 2), options (bold, 11));
+            case ReportCall::Kind::image:
+            {
+                const auto size = writer.GetImageDimensions (call.text);
 
-            if (separator + 2 < line.size())
-                context->WriteText (150, y, line.substr (separator + 2), options (regular, 11));
+                if (size.first > 0 && size.second > 0)
+                    drawLogoImage (*context, call.x, call.y, call.text);
+
+                break;
+            }
         }
-
-        writer.EndPageContentContext (context);
-
-        if (writer.WritePageAndRelease (page) != PDFHummus::eSuccess)
-            return false;
     }
 
     return writer.EndPDF() == PDFHummus::eSuccess;
 }
 
-void anchorSameLinesAtFixedPositions (benchmark::State& state)
+void replayReportCalls (benchmark::State& state)
 {
-    const auto document = longDocument (300);
+    const auto document = longDocument ((int) state.range (0), state.range (1) != 0);
     const juce::TemporaryFile report (".pdf"), output (".pdf");
+    std::vector<ReportCall> calls;
 
-    if (! writePDF (report.getFile(), document.get()))
     {
-        state.SkipWithError ("writePDF failed");
-        return;
+        const ScopedReportRecording recording;
+
+        if (! writePDF (report.getFile(), document.get()))
+        {
+            state.SkipWithError ("writePDF failed");
+            return;
+        }
+
+        calls = recording.calls;
     }
 
-    const auto lines = printedLines (report.getFile());
-
-    if (lines.empty())
+    if (! replay (output.getFile(), calls) || withFileIdMasked (output.getFile()) != withFileIdMasked (report.getFile()))
     {
-        state.SkipWithError ("pdftotext read no lines");
+        state.SkipWithError ("the replay does not give the report's file");
         return;
     }
 
     for (auto _ : state)
     {
-        if (! writeAnchorPdf (output.getFile(), lines))
-            state.SkipWithError ("the anchor could not be written");
+        if (! replay (output.getFile(), calls))
+            state.SkipWithError ("the replay could not be written");
     }
 
     state.counters["pages"] = countPages (output.getFile());
-    state.counters["lines"] = (double) lines.size();
+    state.counters["calls"] = (double) calls.size();
 }
 
-BENCHMARK (writeHundredPageCreditsList)->Unit (benchmark::kMillisecond);
-BENCHMARK (anchorSameLinesAtFixedPositions)->Unit (benchmark::kMillisecond);
-BENCHMARK (writeHundredPageCreditsListMeasuringDirectly)->Unit (benchmark::kMillisecond);
+// 200 sessions fill about a hundred pages, 2,000 about a thousand; in Latin letters, and
+// 200 with names in many scripts.
+BENCHMARK (writeCreditsList)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (replayReportCalls)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (writeCreditsListMeasuringDirectly)->Args ({ 200, 0 })->Unit (benchmark::kMillisecond);
 
 } // namespace
 
@@ -239,8 +261,10 @@ int main (int argc, char** argv)
         return 1;
 
     RatioReporter reporter (std::vector<RatioReporter::Row> {
-        { "writeHundredPageCreditsList", "anchorSameLinesAtFixedPositions" },
-        { "writeHundredPageCreditsListMeasuringDirectly", "anchorSameLinesAtFixedPositions" } });
+        { "writeCreditsList/200/0", "replayReportCalls/200/0" },
+        { "writeCreditsList/2000/0", "replayReportCalls/2000/0" },
+        { "writeCreditsList/200/1", "replayReportCalls/200/1" },
+        { "writeCreditsListMeasuringDirectly/200/0", "replayReportCalls/200/0" } });
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;

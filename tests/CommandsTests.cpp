@@ -341,6 +341,28 @@ TEST_F (Commands, ExportsEndInTheirBoxWithTheFormRefilled)
     }
 }
 
+TEST_F (Commands, APdfExportSaysWhichValuesItCouldNotPrintWhole)
+{
+    // No installed font has the flamingo (U+1F9A9).
+    const juce::String comment (juce::CharPointer_UTF8 ("Flamingo \xf0\x9f\xa6\xa9 take"));
+    fillRequiredFields();
+    type ("Recording Comments", comment);
+
+    script.threeWayAnswers = { 2 };
+    script.filesToSave = { inHome ("credits.pdf") };
+    click ("Export Button");
+
+    ASSERT_EQ (messages().size(), 1u);
+    EXPECT_EQ (messages()[0].icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (messages()[0].title, "Export Complete");
+    EXPECT_EQ (messages()[0].message,
+               "Wrote document to credits.pdf\n\n"
+               "Some characters could not be printed: no installed font has them, and the PDF shows a replacement mark "
+               "in their place. Not printed whole:\n"
+               "- Recording, Comments: " + comment + " (U+1F9A9)");
+    EXPECT_TRUE (inHome ("credits.pdf").existsAsFile());
+}
+
 TEST_F (Commands, AnExportedFileImportsWithoutWarningAndExportsToTheSameBytes)
 {
     fillRequiredFields (juce::CharPointer_UTF8 ("Zo\xc3\xab"));

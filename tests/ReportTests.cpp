@@ -369,6 +369,38 @@ DocumentParts fullDocument()
     return parts;
 }
 
+/** A document of several pages whose every letter is Latin, Greek or Cyrillic: all of it
+    is printed in Liberation Sans. */
+DocumentParts latinDocument()
+{
+    auto parts = fullDocument();
+    const juce::String names[] { juce::CharPointer_UTF8 ("S\xc3\xb8ren \xc3\x85" "berg"),
+                                 juce::CharPointer_UTF8 ("Zo\xc3\xab Bront\xc3\xab"),
+                                 juce::CharPointer_UTF8 ("\xc5\x81" "ucja \xc5\xbb\xc3\xb3\xc5\x82\xc4\x87"),
+                                 juce::CharPointer_UTF8 ("\xce\xa3\xce\xbf\xcf\x86\xce\xaf\xce\xb1 \xce\xa0\xce\xb1\xcf\x80\xce\xb1\xce\xb4\xcf\x8c\xcf\x80\xce\xbf\xcf\x85\xce\xbb\xce\xbf\xcf\x85"),
+                                 juce::CharPointer_UTF8 ("\xd0\x94\xd0\xbc\xd0\xb8\xd1\x82\xd1\x80\xd0\xb8\xd0\xb9 \xd0\xa8\xd0\xbe\xd1\x81\xd1\x82\xd0\xb0\xd0\xba\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x87"),
+                                 juce::CharPointer_UTF8 ("Fran\xc3\xa7ois M\xc3\xbcller-Stra\xc3\x9f" "e") };
+    const juce::String comment (juce::CharPointer_UTF8 ("\xc3\x89tude f\xc3\xbcr Stra\xc3\x9f" "e, caf\xc3\xa9 \xe2\x80\x93 "
+                                                        "\xe2\x80\x9cTake 2\xe2\x80\x9d \xe2\x80\xa6 \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1, "
+                                                        "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82: "));
+
+    for (int i = 1; i <= 24; ++i)
+    {
+        const auto reference = "P-2" + juce::String (i).paddedLeft ('0', 4);
+        parts.parties << party (reference, names[i % 6] + " " + juce::String (i));
+        parts.sessions << "<Session>" + element ("SessionType", "Tracking") + element ("StartDateTime", "2024-05-01T10:00:00")
+                              + element ("VenueName", juce::CharPointer_UTF8 ("K\xc3\xb8" "benhavn Lydstudie"))
+                              + element ("VenueRoom", "Rum " + juce::String (i))
+                              + element ("VenueAddress", juce::CharPointer_UTF8 ("\xc3\x98stergade 12, K\xc3\xb8" "benhavn"))
+                              + element ("TerritoryCode", "DK") + element ("BitDepth", "24") + element ("SamplingRate", "48")
+                              + element ("Comment", juce::String::repeatedString (comment, 1 + i % 5))
+                              + contributor (reference, { "StudioProducer", "Mixer", "Musician" }, { "Guitar" })
+                              + "</Session>";
+    }
+
+    return parts;
+}
+
 //==============================================================================
 TEST_F (ReportFile, isAnEmbeddedFontLetterPdf13WithTheFrameOnItsPage)
 {
@@ -646,6 +678,39 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
         return words.joinIntoString (" ");
     };
 
+    // Text typed or pasted with line breaks: each of CRLF, LF and CR starts a line of its own.
+    const juce::StringArray separators { " ", "\r\n", " ", " ", "\n", " ", "\r", " " };
+    const auto brokenText = [&separators] (int count)
+    {
+        juce::String text ("Line1");
+
+        for (int i = 2; i <= count; ++i)
+            text << separators[i % separators.size()] << "Line" << i;
+
+        return text;
+    };
+
+    const auto inXml = [] (const juce::String& text)
+    {
+        return text.replace ("\r", "&#13;").replace ("\n", "&#10;");
+    };
+
+    // What stands between a text's word (index - 1) and word index.
+    const auto separatorBefore = [] (const juce::String& text, int index)
+    {
+        auto rest = text;
+
+        for (int i = 0; i < index; ++i)
+        {
+            rest = rest.trimStart();
+            rest = rest.substring (rest.indexOfAnyOf (" \r\n"));
+        }
+
+        return rest.substring (0, rest.length() - rest.trimStart().length());
+    };
+
+    const auto advance = std::ceil (1.5 * (int) textHeight ("LOREM IPSUM", true, 11));
+
     for (const auto count : { 9, 14, 19, 24 })
     {
         SCOPED_TRACE (count);
@@ -658,12 +723,14 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
             { "Recording:", "\"" + userText ("Title", count) + "\"" },    // 13 points
             { "Session:", userText ("Venue", count) },                     // 11 points
             { "Comments:", userText ("Takes", count) },                    // 11 points
+            { "Comments:", brokenText (count) },                           // 11 points, a second session
         };
 
         DocumentParts parts;
         parts.project = parts.project.replace ("<Comment/>", element ("Comment", values[0].text));
         parts.recording = "<Title>" + element ("TitleText", userText ("Title", count)) + "</Title>";
-        parts.sessions = "<Session>" + element ("VenueName", values[2].text) + element ("Comment", values[3].text) + "</Session>";
+        parts.sessions = "<Session>" + element ("VenueName", values[2].text) + element ("Comment", values[3].text) + "</Session>"
+                       + "<Session>" + element ("Comment", inXml (values[4].text)) + "</Session>";
         const auto pdf = write (parts);
         const auto pages = readPages (pdf);
 
@@ -699,7 +766,8 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
         for (const auto& value : values)
         {
             SCOPED_TRACE (value.text);
-            const auto words = juce::StringArray::fromTokens (value.text, " ", {});
+            auto words = juce::StringArray::fromTokens (value.text, " \r\n", {});
+            words.removeEmptyStrings(); // between the CR and the LF of a CRLF
 
             while (at < printed.size() && printed[at].text != value.printedAfter)
                 ++at;
@@ -708,6 +776,24 @@ TEST_F (ReportLayout, keepsEveryWordOfLongUserTextsInsideTheMarginInRegularTypeW
 
             for (int i = 0; i < words.size(); ++i)
                 ASSERT_EQ (printed.getReference (at + 1 + i).text, words[i]);
+
+            // A word after a line break starts the next line, one line below, at the margin.
+            for (int i = 1; i < words.size(); ++i)
+            {
+                const auto& word = printed.getReference (at + 1 + i);
+                const auto& before = printed.getReference (at + i);
+
+                if (! separatorBefore (value.text, i).containsAnyOf ("\r\n"))
+                    continue;
+
+                SCOPED_TRACE (words[i]);
+                EXPECT_NEAR (word.xMin, 30.0, 0.5);
+
+                if (word.yMax > before.yMax) // else a new page
+                {
+                    EXPECT_NEAR (word.yMax - before.yMax, advance, 0.01);
+                }
+            }
 
             at += words.size();
         }
@@ -810,6 +896,180 @@ TEST_F (ReportLayout, startsAFreshFramedPageWhenALineReachesTheBreakLine)
         {
             EXPECT_TRUE (pages.back().body.isEmpty()) << pages.back().body.joinIntoString ("\n");
             EXPECT_NE (findLine (pages, "Page 2"), nullptr);
+        }
+    }
+}
+
+//==============================================================================
+// Text in every script.
+
+/** The text that pdftotext reads from a PDF, in reading order, without the direction marks
+    that it adds around right-to-left lines and with each run of white space as one space. */
+juce::String textOf (const juce::File& pdf)
+{
+    auto text = runTool ({ "pdftotext", "-enc", "UTF-8", pdf.getFullPathName(), "-" }).output;
+
+    for (const auto mark : { 0x200e, 0x200f, 0x202a, 0x202b, 0x202c, 0x202d, 0x202e })
+        text = text.removeCharacters (juce::String::charToString ((juce::juce_wchar) mark));
+
+    auto words = juce::StringArray::fromTokens (text, " \t\r\n", {});
+    words.removeEmptyStrings();
+    return words.joinIntoString (" ");
+}
+
+juce::StringArray embeddedFonts (const juce::File& pdf)
+{
+    juce::StringArray fonts;
+
+    for (const auto& line : juce::StringArray::fromLines (runTool ({ "pdffonts", pdf.getFullPathName() }).output))
+        if (line.contains ("+"))
+            fonts.add (line.fromFirstOccurrenceOf ("+", false, false).upToFirstOccurrenceOf (" ", false, false));
+
+    return fonts;
+}
+
+const juce::String flamingo (juce::CharPointer_UTF8 ("Flamingo \xf0\x9f\xa6\xa9 take")); // no installed font has U+1F9A9
+
+TEST_F (ReportContent, printsEveryScriptInReadingOrderAndAMarkWhereNoFontHasTheCharacter)
+{
+    const struct
+    {
+        const char* script;
+        juce::String name;
+    } names[] {
+        { "Japanese", juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90\xe3\x81\xa8\xe3\x82\xb9\xe3\x82\xbf\xe3\x82\xb8\xe3\x82\xaa") },
+        { "Chinese", juce::CharPointer_UTF8 ("\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e\xe7\x9a\x84\xe5\xbd\x95\xe9\x9f\xb3\xe5\xae\xa4") },
+        { "Korean", juce::CharPointer_UTF8 ("\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80 \xec\x84\x9c\xec\x9a\xb8 \xeb\x85\xb9\xec\x9d\x8c\xec\x8b\xa4") },
+        { "Arabic", juce::CharPointer_UTF8 ("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85") },
+        { "Hebrew", juce::CharPointer_UTF8 ("\xd7\x93\xd7\x95\xd7\x93 \xd7\x9b\xd7\x94\xd7\x9f") },
+        { "Hindi", juce::CharPointer_UTF8 ("\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xb9\xe0\xa5\x81\xe0\xa4\xb2 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe \xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xac") },
+        { "Greek", juce::CharPointer_UTF8 ("\xce\xa3\xce\xbf\xcf\x86\xce\xaf\xce\xb1 \xce\xa0\xce\xb1\xcf\x80\xce\xb1\xce\xb4\xcf\x8c\xcf\x80\xce\xbf\xcf\x85\xce\xbb\xce\xbf\xcf\x85") },
+        { "Cyrillic", juce::CharPointer_UTF8 ("\xd0\x94\xd0\xbc\xd0\xb8\xd1\x82\xd1\x80\xd0\xb8\xd0\xb9 \xd0\xa8\xd0\xbe\xd1\x81\xd1\x82\xd0\xb0\xd0\xba\xd0\xbe\xd0\xb2\xd0\xb8\xd1\x87") },
+    };
+
+    // Each name is a credited contributor; the session's type (a bold heading) is Japanese
+    // and its room Korean, and its comment holds a character that no font has.
+    DocumentParts parts;
+    juce::String contributors;
+
+    for (int i = 0; i < (int) std::size (names); ++i)
+    {
+        const auto reference = "P-1" + juce::String (i).paddedLeft ('0', 4);
+        parts.parties << party (reference, names[i].name);
+        contributors << contributor (reference, { "StudioProducer" }, {});
+    }
+
+    parts.sessions = "<Session>" + element ("SessionType", juce::CharPointer_UTF8 ("\xe9\x8c\xb2\xe9\x9f\xb3"))
+                   + element ("VenueName", "Studio A") + element ("VenueRoom", juce::CharPointer_UTF8 ("\xeb\x85\xb9\xec\x9d\x8c\xec\x8b\xa4"))
+                   + element ("Comment", flamingo) + contributors + "</Session>";
+
+    const auto document = parts.build();
+    const auto pdf = folder.getChildFile ("scripts.pdf");
+    const auto result = writePDF (pdf, document.get());
+    ASSERT_TRUE (result);
+    expectValidPdf (pdf);
+
+    const auto text = textOf (pdf);
+
+    for (const auto& name : names)
+        EXPECT_TRUE (text.contains (name.name)) << name.script << " missing from:\n" << text;
+
+    for (const auto* line : { "\xe9\x8c\xb2\xe9\x9f\xb3 Session:", "Studio A, \xeb\x85\xb9\xec\x9d\x8c\xec\x8b\xa4" })
+        EXPECT_TRUE (text.contains (juce::CharPointer_UTF8 (line))) << line << " missing from:\n" << text;
+
+    // The flamingo is printed as a replacement mark, and said to be.
+    EXPECT_TRUE (text.contains (flamingo.replace (juce::CharPointer_UTF8 ("\xf0\x9f\xa6\xa9"), juce::CharPointer_UTF8 ("\xef\xbf\xbd")))) << text;
+    EXPECT_EQ (result.notPrintedWhole, juce::StringArray ("Session 1, Comments: " + flamingo + " (U+1F9A9)"));
+
+    const auto fonts = embeddedFonts (pdf);
+
+    for (const auto* font : { "LiberationSans", "LiberationSans-Bold", "DejaVuSans", "Lohit-Devanagari", "DroidSansFallback", "NanumGothic" })
+        EXPECT_TRUE (fonts.contains (font)) << font << " not in " << fonts.joinIntoString (", ");
+}
+
+TEST_F (ReportContent, writesAValidFileWhateverSequencesOfCharactersTheUserTyped)
+{
+    const char* const texts[] {
+        "\xcc\x81" "a mark with nothing before it",                                         // U+0301 first
+        "\xe2\x80\xae" "override never closed \xe2\x81\xa7\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",   // RLO, RLI, Hebrew
+        "\xe0\xa5\x8d\xe0\xa4\x95 a virama first",                                          // U+094D U+0915
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 family",  // ZWJ sequence
+        "\xf0\x9f\x87\xb3\xf0\x9f\x87\xb4\xf0\x9f\x87\xb3 flags",                           // regional indicators
+        "\xe2\x98\xba\xef\xb8\x8e text style",                                              // variation selector
+        "\xd8\xba\xd8\xb1\xd9\x81\xd8\xa9 2, Studio (A) \xd9\xa3",                          // Arabic, digits, Latin
+        "\xef\xbf\xbe\xf3\xb0\x80\x80 noncharacter and private use",                        // U+FFFE, U+F0000
+        "\t\x01 controls",
+    };
+
+    DocumentParts parts;
+    parts.recording = "<Title><TitleText>" + juce::String (juce::CharPointer_UTF8 (texts[1])) + "</TitleText></Title>";
+
+    for (const auto* text : texts)
+        parts.sessions << "<Session>" << element ("SessionType", juce::CharPointer_UTF8 (text))
+                       << element ("Comment", juce::String::repeatedString (juce::CharPointer_UTF8 (text), 12)) << "</Session>";
+
+    // A right-to-left word wider than a line.
+    parts.sessions << "<Session>" << element ("Comment", juce::String::repeatedString (juce::CharPointer_UTF8 ("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"), 80))
+                   << "</Session>";
+
+    const auto document = parts.build();
+    ASSERT_NE (document, nullptr);
+    const auto pdf = folder.getChildFile ("awkward.pdf");
+    ASSERT_TRUE (writePDF (pdf, document.get()));
+    expectValidPdf (pdf);
+    EXPECT_GT (readPages (pdf).size(), 1u);
+
+    // Invisible controls are not read back as part of the glyphs next to them (a glyph has one
+    // text for the whole file), and an emoji sequence that no font has is one mark.
+    const auto text = textOf (pdf);
+    EXPECT_FALSE (text.containsAnyOf (juce::CharPointer_UTF8 ("\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9"))) << text;
+    EXPECT_TRUE (text.contains (juce::CharPointer_UTF8 (" \xef\xbf\xbd family"))) << text;
+}
+
+TEST_F (ReportLayout, wrapsTextWithoutSpacesBetweenItsCharactersInsideTheMargin)
+{
+    // A Japanese comment with no space, and a Devanagari word wider than a line: the one may
+    // end a line after any character but before no closing punctuation, the other only
+    // between whole syllables.
+    const juce::String japanese (juce::String::repeatedString (juce::CharPointer_UTF8 (
+        "\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xae\xe9\x8c\xb2\xe9\x9f\xb3\xe3\x82\xb9\xe3\x82\xbf\xe3\x82\xb8\xe3\x82\xaa\xe3\x81\xa7\xe3\x80\x81"
+        "\xe5\xb1\xb1\xe7\x94\xb0\xe3\x81\x8c\xe3\x83\x94\xe3\x82\xa2\xe3\x83\x8e\xe3\x82\x92\xe5\xbc\xbe\xe3\x81\x84\xe3\x81\x9f\xe3\x80\x82"), 6));
+    const juce::String devanagari (juce::String::repeatedString (juce::CharPointer_UTF8 (
+        "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbf\xe0\xa4\x9c\xe0\xa5\x8b\xe0\xa4\x82"), 20));
+
+    for (const auto& comment : { japanese, devanagari })
+    {
+        DocumentParts parts;
+        parts.sessions = "<Session>" + element ("Comment", comment) + "</Session>";
+        const auto pdf = write (parts);
+        const auto pages = readPages (pdf);
+        ASSERT_EQ (pages.size(), 1u);
+
+        juce::StringArray printed;
+        bool inComment = false;
+
+        for (const auto& line : pages.front().lines)
+        {
+            inComment = inComment || line.text.startsWith ("Comments:");
+
+            if (! inComment || line.text.startsWith ("Page "))
+                continue;
+
+            EXPECT_LE (line.right(), 582.0) << line.text;
+            printed.add ((line.text.startsWith ("Comments:") ? line.text.fromFirstOccurrenceOf (":", false, false) : line.text)
+                             .removeCharacters (" "));
+        }
+
+        ASSERT_GT (printed.size(), 2);
+        EXPECT_EQ (printed.joinIntoString (""), comment);
+
+        for (int i = 1; i < printed.size(); ++i)
+        {
+            const auto first = printed[i][0];
+            const auto before = printed[i - 1].getLastCharacter();
+            EXPECT_FALSE (first >= 0x093a && first <= 0x094f) << "a vowel sign or virama starts line " << i;
+            EXPECT_NE (before, 0x094d) << "a virama ends line " << i - 1;
+            EXPECT_FALSE (first == 0x3001 || first == 0x3002) << "a comma or full stop starts line " << i;
         }
     }
 }
@@ -982,3 +1242,19 @@ TEST_F (ReportMeasuring, writesTheSameFileAsMeasuringThroughPdfWriter)
     ASSERT_GT (readPages (cached).size(), 3u);
     EXPECT_TRUE (withFileIdMasked (direct) == withFileIdMasked (cached));
 }
+
+TEST_F (ReportMeasuring, writesALatinGreekAndCyrillicDocumentByteForByteAsBefore)
+{
+    // The day on which the golden file was written.
+    const ScopedReportDate date (juce::Time (2026, 11, 14, 12, 0));
+    const auto pdf = write (latinDocument(), "latin.pdf");
+    const auto golden = juce::File (TALVENOR_TEST_DATA_DIR).getChildFile ("report-latin.pdf");
+
+    if (withFileIdMasked (pdf) != withFileIdMasked (golden))
+    {
+        const auto actual = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("report-latin.pdf");
+        pdf.copyFileTo (actual);
+        ADD_FAILURE() << "The report differs from " << golden.getFullPathName() << "; it is in " << actual.getFullPathName();
+    }
+}
+

@@ -83,12 +83,12 @@ namespace
             editor.populateForm (tabShown);
         }
 
-        const auto written = asPdf ? writePDF (target, reportCopy.get())
-                                   : RinFile::write (target, fileText);
+        const auto report = asPdf ? writePDF (target, reportCopy.get()) : ReportResult();
+        const auto written = asPdf ? report.written : RinFile::write (target, fileText);
 
         if (written)
             editor.getUserPrompts().showMessage (juce::MessageBoxIconType::InfoIcon, "Export Complete",
-                                                 "Wrote document to " + target.getFileName());
+                                                 "Wrote document to " + target.getFileName() + report.describeWhatWasNotPrinted());
         else
             editor.getUserPrompts().showMessage (juce::MessageBoxIconType::WarningIcon, "ERROR", unableToWriteMessage);
 

@@ -1,4 +1,6 @@
 #include "CreditsReport.h"
+#include "ReportRecording.h"
+#include "ReportTypesetter.h"
 #include "TextMeasureCache.h"
 
 #include "LogoFile.h"
@@ -11,10 +13,13 @@
 #include <PDFUsedFont.h>
 #include <PageContentContext.h>
 
+#include <unordered_map>
 #include <utility>
 
 namespace
 {
+thread_local const juce::Time* fixedDate = nullptr;
+
 constexpr int leftMargin = 30;
 constexpr int wrapLimit = 380;
 constexpr int rightMargin = 582;
@@ -30,11 +35,72 @@ PDFUsedFont::TextMeasures measure (PDFUsedFont* font, const juce::String& text, 
     return measureReportText (*font, text.toStdString(), size);
 }
 
+//==============================================================================
+// Every call that puts something into the file goes through these, where a recording
+// (ReportRecording.h) sees it.
+
+void record (ReportCall::Kind kind, double x = 0, double y = 0, const std::string& text = {},
+             PDFUsedFont* font = nullptr, int size = 0)
+{
+    if (isRecordingReportCalls())
+        recordReportCall ({ kind, x, y, text, font, size, {} });
+}
+
+PDFUsedFont* loadFont (PDFWriter& writer, const juce::String& path)
+{
+    auto* font = writer.GetFontForFile (path.toStdString(), 0);
+
+    if (font != nullptr)
+        record (ReportCall::Kind::loadFont, 0, 0, path.toStdString(), font);
+
+    return font;
+}
+
+PDFPage* newLetterPage()
+{
+    record (ReportCall::Kind::newPage);
+    auto* page = new PDFPage();
+    page->SetMediaBox (PDFRectangle (0, 0, 612, 792));
+    return page;
+}
+
+PageContentContext* startContext (PDFWriter& writer, PDFPage* page)
+{
+    record (ReportCall::Kind::startContext);
+    return writer.StartPageContentContext (page);
+}
+
+void endContext (PDFWriter& writer, PageContentContext* context)
+{
+    record (ReportCall::Kind::endContext);
+    writer.EndPageContentContext (context);
+}
+
+bool writePage (PDFWriter& writer, PDFPage* page)
+{
+    record (ReportCall::Kind::writePage);
+    return writer.WritePageAndRelease (page) == PDFHummus::eSuccess;
+}
+
 void writeText (PageContentContext& context, double x, double y, const juce::String& text,
                 PDFUsedFont* font, int size)
 {
-    context.WriteText (x, y, text.toStdString(),
-                       AbstractContentContext::TextOptions (font, size, AbstractContentContext::eGray, 0));
+    const auto utf8 = text.toStdString();
+
+    record (ReportCall::Kind::text, x, y, utf8, font, size);
+
+    context.WriteText (x, y, utf8, AbstractContentContext::TextOptions (font, size, AbstractContentContext::eGray, 0));
+}
+
+void writeGlyphs (PageContentContext& context, const std::vector<GlyphRun>& runs)
+{
+    for (const auto& run : runs)
+    {
+        if (isRecordingReportCalls())
+            recordReportCall ({ ReportCall::Kind::glyphs, 0, 0, {}, nullptr, 0, run });
+
+        drawGlyphRun (context, run);
+    }
 }
 
 // The logo is optional: a missing or undecodable file would otherwise leave the page
@@ -52,11 +118,9 @@ void drawLogo (PDFWriter& writer, PageContentContext& context)
     if (size.first <= 0 || size.second <= 0)
         return;
 
-    AbstractContentContext::ImageOptions options;
-    options.transformationMethod = AbstractContentContext::eMatrix;
-    options.matrix[0] = 0.55;
-    options.matrix[3] = 0.55;
-    context.DrawImage (30, 745, path, options);
+    record (ReportCall::Kind::image, 30, 745, path);
+
+    drawLogoImage (context, 30, 745, path);
 }
 
 //==============================================================================
@@ -66,15 +130,20 @@ void drawLogo (PDFWriter& writer, PageContentContext& context)
 // piece passes the right margin. The cut is 0 when the first word does not fit after a label
 // but fits a line of its own, and falls inside a word only when that word is wider than a
 // whole line.
-int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
+//
+// Value is a text of length() units (characters, or shaped units that wrapping keeps whole)
+// with the width of its first n units, widthOf (n), and the next place where a line may end,
+// nextBreak (from): a space, or -1 when there is none.
+template <typename Value>
+int findCut (const Value& value, int x)
 {
     const auto fits = [&] (int length)
     {
-        return x + measure (font, value.substring (0, length), size).width <= rightMargin;
+        return x + value.widthOf (length) <= rightMargin;
     };
 
     const auto length = value.length();
-    const auto end = x + (int) measure (font, value, size).width;
+    const auto end = x + (int) value.widthOf (length);
 
     if (end <= wrapLimit)
         return length;
@@ -82,7 +151,7 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
     if (const auto k = end / wrapLimit; k >= 2)
     {
         const auto n = length / k;
-        const auto space = value.indexOf (n, " ");
+        const auto space = value.nextBreak (n);
 
         if (space > 0 && fits (space))
             return space;
@@ -94,7 +163,7 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
 
     int lastFitting = -1;
 
-    for (auto space = value.indexOf (1, " "); space >= 0 && fits (space); space = value.indexOf (space + 1, " "))
+    for (auto space = value.nextBreak (1); space >= 0 && fits (space); space = value.nextBreak (space + 1))
         lastFitting = space;
 
     if (lastFitting > 0)
@@ -103,8 +172,8 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
     if (x > leftMargin)
         return 0;
 
-    // The longest start of the word that fits, and at least one character so that every
-    // line takes something.
+    // The longest start of the word that fits, and at least one unit so that every line
+    // takes something.
     auto low = 1, high = length;
 
     while (low < high)
@@ -118,6 +187,54 @@ int findCut (const juce::String& value, int x, PDFUsedFont* font, int size)
     }
 
     return low;
+}
+
+/** A value in Liberation Sans, measured as PDF-Writer measures it. */
+struct PlainValue
+{
+    const juce::String& text;
+    PDFUsedFont* font;
+    int size;
+
+    int length() const { return text.length(); }
+    double widthOf (int units) const { return measure (font, text.substring (0, units), size).width; }
+    int nextBreak (int from) const { return text.indexOf (from, " "); }
+};
+
+/** The rest of a shaped value, from one of its units on. */
+struct ShapedValue
+{
+    const ShapedText& text;
+    int start;
+    int size;
+
+    int length() const { return text.length() - start; }
+    double widthOf (int units) const { return text.width (start, start + units, size); }
+
+    int nextBreak (int from) const
+    {
+        const auto unit = text.nextBreak (start + from);
+        return unit >= 0 ? unit - start : -1;
+    }
+};
+
+// The lines of a value as the user broke them, at CR, LF or CRLF, with tabs as spaces. Breaks
+// before the first line of text and after the last one are dropped: they hold nothing to print.
+juce::StringArray linesOfValue (const juce::String& value)
+{
+    if (! value.containsAnyOf ("\r\n\t"))
+        return { value };
+
+    juce::StringArray lines;
+    lines.addLines (value.replaceCharacter ('\t', ' ')); // CR, LF and CRLF alike
+
+    while (! lines.isEmpty() && lines[0].isEmpty())
+        lines.remove (0);
+
+    while (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+        lines.remove (lines.size() - 1);
+
+    return lines;
 }
 
 //==============================================================================
@@ -177,6 +294,36 @@ juce::String displayNameOf (const juce::String& code, const juce::StringArray& c
 }
 
 //==============================================================================
+/** The children of a list (parties, data carriers) by the text of their reference, each
+    reference read once, so that looking one up does not walk the list again. */
+class ReferenceIndex
+{
+public:
+    ReferenceIndex (juce::XmlElement* list, const juce::String& itemTag, const juce::String& referenceTag)
+    {
+        for (auto* item : childrenNamed (list, itemTag))
+            items[textOf (item, referenceTag)].push_back (item);
+    }
+
+    /** The children holding the reference, in document order. */
+    const std::vector<juce::XmlElement*>& find (const juce::String& reference) const
+    {
+        static const std::vector<juce::XmlElement*> none;
+        const auto found = items.find (reference);
+        return found != items.end() ? found->second : none;
+    }
+
+    juce::XmlElement* findFirst (const juce::String& reference) const
+    {
+        const auto& found = find (reference);
+        return found.empty() ? nullptr : found.front();
+    }
+
+private:
+    std::unordered_map<juce::String, std::vector<juce::XmlElement*>> items;
+};
+
+//==============================================================================
 /** The parts of the document that the report reads. A document that lacks one of the four
     main elements is read as if that element were empty; its stand-in is never added to
     the document.
@@ -188,7 +335,8 @@ struct ReportSources
           sessionList (mainElement (root, "SessionList", {})),
           soundRecording (mainElement (root, "ResourceList", "SoundRecording")),
           musicalWork (mainElement (root, "MusicalWorkList", "MusicalWork")),
-          partyList (findOrCreateChild (&root, "PartyList"))
+          parties (findOrCreateChild (&root, "PartyList"), "Party", "PartyReference"),
+          document (root)
     {
     }
 
@@ -210,7 +358,20 @@ struct ReportSources
     juce::XmlElement* sessionList;
     juce::XmlElement* soundRecording;
     juce::XmlElement* musicalWork;
-    juce::XmlElement* partyList;
+    const ReferenceIndex parties;
+
+    /** The data carriers, read when a session first names one. */
+    const ReferenceIndex& dataCarriers()
+    {
+        if (carriers == nullptr)
+            carriers = std::make_unique<ReferenceIndex> (findOrCreateChild (&document, "DataCarrierList"),
+                                                         "DataCarrier", "DataCarrierReference");
+        return *carriers;
+    }
+
+private:
+    juce::XmlElement& document;
+    std::unique_ptr<ReferenceIndex> carriers;
 };
 
 ReportLines projectLines (ReportSources& sources)
@@ -226,16 +387,8 @@ ReportLines projectLines (ReportSources& sources)
     if (number.isNotEmpty())
         lines.push_back ({ "Project Number: ", number });
 
-    const auto labelReference = textOf (project, "Label");
-
-    for (auto* party : childrenNamed (sources.partyList, "Party"))
-    {
-        if (textOf (party, "PartyReference") == labelReference)
-        {
-            lines.push_back ({ "Label: ", fullNameOf (party) });
-            break;
-        }
-    }
+    if (auto* label = sources.parties.findFirst (textOf (project, "Label")))
+        lines.push_back ({ "Label: ", fullNameOf (label) });
 
     lines.push_back ({ "Total Sessions: ", juce::String (sources.sessionList->getNumChildElements()) });
 
@@ -266,17 +419,12 @@ ReportLines songwriterLines (ReportSources& sources)
 
     for (auto* contributor : childrenNamed (sources.musicalWork, "ContributorReference"))
     {
-        const auto reference = textOf (contributor, "MusicalWorkContributorReference");
-
-        for (auto* party : childrenNamed (sources.partyList, "Party"))
+        for (auto* party : sources.parties.find (textOf (contributor, "MusicalWorkContributorReference")))
         {
-            if (textOf (party, "PartyReference") == reference)
-            {
-                const auto name = fullNameOf (party);
+            const auto name = fullNameOf (party);
 
-                if (name.isNotEmpty())
-                    names.add (name);
-            }
+            if (name.isNotEmpty())
+                names.add (name);
         }
     }
 
@@ -296,7 +444,7 @@ ReportLines recordingCommentLines (ReportSources& sources)
     return { { "Comments: ", comment } };
 }
 
-juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
+juce::String technicalLine (ReportSources& sources, juce::XmlElement* session)
 {
     juce::StringArray entries;
 
@@ -321,13 +469,8 @@ juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
 
     if (carrierReference.isNotEmpty())
     {
-        auto* carrierList = findOrCreateChild (&root, "DataCarrierList");
-
-        for (auto* carrier : childrenNamed (carrierList, "DataCarrier"))
+        for (auto* carrier : sources.dataCarriers().find (carrierReference))
         {
-            if (textOf (carrier, "DataCarrierReference") != carrierReference)
-                continue;
-
             const auto name = displayNameOf (textOf (carrier, "DataCarrierType"),
                                              ZARN_SESSIONDATACARRIER_AVS, ZARN_SESSIONDATACARRIER_VALUES);
 
@@ -339,7 +482,7 @@ juce::String technicalLine (juce::XmlElement& root, juce::XmlElement* session)
     return entries.joinIntoString (", ");
 }
 
-ReportLines sessionDetailLines (juce::XmlElement& root, juce::XmlElement* session)
+ReportLines sessionDetailLines (ReportSources& sources, juce::XmlElement* session)
 {
     ReportLines lines (3);
 
@@ -375,7 +518,7 @@ ReportLines sessionDetailLines (juce::XmlElement& root, juce::XmlElement* sessio
         lines.push_back ({ {}, address });
     }
 
-    lines.push_back ({ {}, technicalLine (root, session) });
+    lines.push_back ({ {}, technicalLine (sources, session) });
 
     const auto comment = textOf (session, "Comment");
 
@@ -391,17 +534,8 @@ ReportLines sessionCreditLines (ReportSources& sources, juce::XmlElement* sessio
 
     for (auto* contributor : childrenNamed (session, "ContributorReference"))
     {
-        const auto reference = textOf (contributor, "SessionContributorReference");
-        juce::String name;
-
-        for (auto* party : childrenNamed (sources.partyList, "Party"))
-        {
-            if (textOf (party, "PartyReference") == reference)
-            {
-                name = fullNameOf (party);
-                break;
-            }
-        }
+        auto* party = sources.parties.findFirst (textOf (contributor, "SessionContributorReference"));
+        const auto name = party != nullptr ? fullNameOf (party) : juce::String();
 
         if (name.isEmpty())
             continue;
@@ -466,28 +600,45 @@ bool isReadableFile (const juce::String& path)
 } // namespace
 
 //==============================================================================
+ScopedReportDate::ScopedReportDate (juce::Time dateToPrint) : date (dateToPrint), previous (fixedDate)
+{
+    fixedDate = &date;
+}
+
+ScopedReportDate::~ScopedReportDate()
+{
+    fixedDate = previous;
+}
+
+//==============================================================================
+void drawLogoImage (AbstractContentContext& context, double x, double y, const std::string& path)
+{
+    AbstractContentContext::ImageOptions options;
+    options.transformationMethod = AbstractContentContext::eMatrix;
+    options.matrix[0] = 0.55;
+    options.matrix[3] = 0.55;
+    context.DrawImage (x, y, path, options);
+}
+
 PDFPage* createNewPage (PDFWriter& writer, int& pageCount)
 {
     const ReportFonts fonts;
-    return createNewPage (writer, pageCount,
-                          writer.GetFontForFile (fonts.regularFontPath.toStdString(), 0),
-                          writer.GetFontForFile (fonts.boldFontPath.toStdString(), 0));
+    return createNewPage (writer, pageCount, loadFont (writer, fonts.regularFontPath), loadFont (writer, fonts.boldFontPath));
 }
 
 PDFPage* createNewPage (PDFWriter& writer, int& pageCount, PDFUsedFont* regularFont, PDFUsedFont* boldFont)
 {
     ++pageCount;
 
-    auto* page = new PDFPage();
-    page->SetMediaBox (PDFRectangle (0, 0, 612, 792));
-
-    auto* context = writer.StartPageContentContext (page);
+    auto* page = newLetterPage();
+    auto* context = startContext (writer, page);
 
     drawLogo (writer, *context);
 
     if (regularFont != nullptr)
     {
-        writeText (*context, 543.7, 752.5, juce::Time::getCurrentTime().formatted ("%Y-%m-%d"), regularFont, frameTextSize);
+        const auto today = fixedDate != nullptr ? *fixedDate : juce::Time::getCurrentTime();
+        writeText (*context, 543.7, 752.5, today.formatted ("%Y-%m-%d"), regularFont, frameTextSize);
         writeText (*context, 560, 20, "Page " + juce::String (pageCount), regularFont, frameTextSize);
     }
 
@@ -498,7 +649,7 @@ PDFPage* createNewPage (PDFWriter& writer, int& pageCount, PDFUsedFont* regularF
         writeText (*context, 306 - 0.5 * width, 710, title, boldFont, titleSize);
     }
 
-    writer.EndPageContentContext (context);
+    endContext (writer, context);
     return page;
 }
 
@@ -515,7 +666,7 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
     const auto emptyLineHeight = measure (options.regularFont, "Lorem Ipsum", options.textSize).height;
     const auto lineHeight = (int) measure (options.boldFont, "LOREM IPSUM", options.textSize).height;
 
-    auto* context = writer.StartPageContentContext (page);
+    auto* context = startContext (writer, page);
 
     const auto goToNextLine = [&]
     {
@@ -523,12 +674,19 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
 
         if (y <= pageBreakY)
         {
-            writer.EndPageContentContext (context);
-            writer.WritePageAndRelease (page);
+            endContext (writer, context);
+            writePage (writer, page);
             page = createNewPage (writer, pageCount, options.regularFont, options.boldFont);
-            context = writer.StartPageContentContext (page);
+            context = startContext (writer, page);
             y = topOfFlow;
         }
+    };
+
+    auto* typesetter = options.typesetter;
+
+    const auto isPlain = [typesetter] (const juce::String& text, bool bold)
+    {
+        return typesetter == nullptr || typesetter->isPlain (text, bold);
     };
 
     for (const auto& line : lines)
@@ -540,52 +698,113 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
         }
 
         auto x = leftMargin;
+        std::vector<juce::juce_wchar> missing;
+
+        const auto noteMissing = [&missing] (const ShapedText& shaped)
+        {
+            const auto& characters = shaped.getMissingCharacters();
+            missing.insert (missing.end(), characters.begin(), characters.end());
+        };
 
         if (line.label.isNotEmpty())
         {
-            writeText (*context, leftMargin, y, line.label, options.boldFont,
-                       line.value.isEmpty() ? options.headingSize : options.textSize);
-            x += (int) measure (options.boldFont, line.label + ":", options.textSize).width;
+            const auto labelSize = line.value.isEmpty() ? options.headingSize : options.textSize;
+
+            if (isPlain (line.label, true))
+            {
+                writeText (*context, leftMargin, y, line.label, options.boldFont, labelSize);
+                x += (int) measure (options.boldFont, line.label + ":", options.textSize).width;
+            }
+            else
+            {
+                const auto label = typesetter->shape (line.label, true);
+                writeGlyphs (*context, typesetter->layOut (leftMargin, y, label, 0, label.length(), labelSize));
+                noteMissing (label);
+
+                const auto withColon = typesetter->shape (line.label + ":", true);
+                x += (int) withColon.width (0, withColon.length(), options.textSize);
+            }
         }
 
-        // The pieces of a long value go on below from the left margin, in regular type
-        // whatever they hold: only the report's own labels are bold.
-        for (auto rest = line.value; rest.isNotEmpty();)
+        // Each line of the value, and each piece of a long one, goes on below from the left
+        // margin, in regular type whatever it holds: only the report's own labels are bold.
+        const auto valueLines = linesOfValue (line.value);
+
+        for (int i = 0; i < valueLines.size(); ++i)
         {
-            const auto cut = findCut (rest, x, options.regularFont, options.textSize);
-
-            if (cut > 0)
-                writeText (*context, x, y, rest.substring (0, cut), options.regularFont, options.textSize);
-
-            rest = rest.substring (cut).trimStart();
-
-            if (rest.isNotEmpty())
+            if (i > 0)
             {
                 goToNextLine();
                 x = leftMargin;
             }
+
+            if (isPlain (valueLines[i], false))
+            {
+                for (auto rest = valueLines[i]; rest.isNotEmpty();)
+                {
+                    const auto cut = findCut (PlainValue { rest, options.regularFont, options.textSize }, x);
+
+                    if (cut > 0)
+                        writeText (*context, x, y, rest.substring (0, cut), options.regularFont, options.textSize);
+
+                    rest = rest.substring (cut).trimStart();
+
+                    if (rest.isNotEmpty())
+                    {
+                        goToNextLine();
+                        x = leftMargin;
+                    }
+                }
+
+                continue;
+            }
+
+            const auto shaped = typesetter->shape (valueLines[i], false);
+            noteMissing (shaped);
+
+            for (int start = 0; start < shaped.length();)
+            {
+                const auto cut = findCut (ShapedValue { shaped, start, options.textSize }, x);
+
+                if (cut > 0)
+                    writeGlyphs (*context, typesetter->layOut (x, y, shaped, start, start + cut, options.textSize));
+
+                for (start += cut; start < shaped.length() && shaped.isSpace (start);)
+                    ++start;
+
+                if (start < shaped.length())
+                {
+                    goToNextLine();
+                    x = leftMargin;
+                }
+            }
         }
+
+        if (! missing.empty())
+            typesetter->noteNotPrintedWhole (line.label, line.value, missing);
 
         goToNextLine();
     }
 
-    writer.EndPageContentContext (context);
+    endContext (writer, context);
     return page;
 }
 
 //==============================================================================
-bool writePDF (const juce::File& file, juce::XmlElement* document)
+ReportResult writePDF (const juce::File& file, juce::XmlElement* document)
 {
     return writePDF (file, document, ReportFonts());
 }
 
-bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportFonts& fonts)
+ReportResult writePDF (const juce::File& file, juce::XmlElement* document, const ReportFonts& fonts)
 {
+    ReportResult result;
+
     if (document == nullptr || file == juce::File())
-        return false;
+        return result;
 
     if (! isReadableFile (fonts.regularFontPath) || ! isReadableFile (fonts.boldFontPath))
-        return false;
+        return result;
 
     // Written beside the target and moved over it only once complete, so that a failure
     // never leaves a half-written file where the user expects the report.
@@ -603,25 +822,28 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
             != PDFHummus::eSuccess)
         {
             writer.Reset();
-            return false;
+            return result;
         }
 
-        auto* regularFont = writer.GetFontForFile (fonts.regularFontPath.toStdString(), 0);
-        auto* boldFont = writer.GetFontForFile (fonts.boldFontPath.toStdString(), 0);
+        auto* regularFont = loadFont (writer, fonts.regularFontPath);
+        auto* boldFont = loadFont (writer, fonts.boldFontPath);
 
         if (regularFont == nullptr || boldFont == nullptr)
         {
             writer.Reset();
-            return false;
+            return result;
         }
+
+        ReportTypesetter typesetter (*regularFont, fonts.regularFontPath, *boldFont, fonts.boldFontPath,
+                                     fonts.fallbackFonts, [&writer] (const juce::String& path) { return loadFont (writer, path); });
 
         int pageCount = 0;
         auto* page = createNewPage (writer, pageCount, regularFont, boldFont);
         int y = topOfFlow;
 
-        const auto fontsAt = [regularFont, boldFont] (int headingSize, int textSize)
+        const auto fontsAt = [regularFont, boldFont, &typesetter] (int headingSize, int textSize)
         {
-            return FontOptions { regularFont, boldFont, headingSize, textSize };
+            return FontOptions { regularFont, boldFont, headingSize, textSize, &typesetter };
         };
 
         const auto writeGroup = [&] (const ReportLines& lines, FontOptions options)
@@ -632,23 +854,48 @@ bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportF
 
         ReportSources sources (*document);
 
+        typesetter.setPlace ("Project");
         page = writeTextToPage (writer, page, projectLines (sources), y, fontsAt (13, 13), pageCount);
+        typesetter.setPlace ("Recording");
         page = writeTextToPage (writer, page, recordingLines (sources), y, fontsAt (16, 13), pageCount);
+        typesetter.setPlace ("Songwriters");
         writeGroup (songwriterLines (sources), fontsAt (16, 11));
+        typesetter.setPlace ("Recording");
         writeGroup (recordingCommentLines (sources), fontsAt (16, 11));
+
+        int sessionNumber = 0;
 
         for (auto* session : childrenNamed (sources.sessionList, "Session"))
         {
-            page = writeTextToPage (writer, page, sessionDetailLines (*document, session), y, fontsAt (16, 11), pageCount);
+            typesetter.setPlace ("Session " + juce::String (++sessionNumber));
+            page = writeTextToPage (writer, page, sessionDetailLines (sources, session), y, fontsAt (16, 11), pageCount);
             writeGroup (sessionCreditLines (sources, session), fontsAt (12, 11));
         }
 
-        const auto lastPageWritten = writer.WritePageAndRelease (page) == PDFHummus::eSuccess;
+        const auto lastPageWritten = writePage (writer, page);
         written = writer.EndPDF() == PDFHummus::eSuccess && lastPageWritten;
 
         if (! written)
             writer.Reset();
+
+        result.notPrintedWhole = typesetter.getNotPrintedWhole();
     }
 
-    return written && output.overwriteTargetFileWithTemporary();
+    result.written = written && output.overwriteTargetFileWithTemporary();
+
+    if (! result.written)
+        result.notPrintedWhole.clear();
+
+    return result;
+}
+
+//==============================================================================
+juce::String ReportResult::describeWhatWasNotPrinted() const
+{
+    if (notPrintedWhole.isEmpty())
+        return {};
+
+    return "\n\nSome characters could not be printed: no installed font has them, and the PDF shows "
+           "a replacement mark in their place. Not printed whole:\n- "
+         + notPrintedWhole.joinIntoString ("\n- ");
 }

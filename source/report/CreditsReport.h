@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ReportTypesetter.h"
+
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
+class AbstractContentContext;
 class PDFPage;
 class PDFUsedFont;
 class PDFWriter;
@@ -18,6 +22,10 @@ struct FontOptions
     PDFUsedFont* boldFont = nullptr;
     int headingSize = 0;
     int textSize = 0;
+
+    /** The report's fallback fonts for text that the two above lack, and its notes of what
+        could not be printed. Without one, all text goes to the two fonts above. */
+    ReportTypesetter* typesetter = nullptr;
 };
 
 /** One line of the report: the report's own label, drawn in bold ("Comments: ", or a heading
@@ -32,14 +40,58 @@ struct ReportLine
 
 using ReportLines = std::vector<ReportLine>;
 
-/** The TrueType files that the report embeds. */
+/** The TrueType files that the report embeds: Liberation Sans for everything it has, then
+    the fallbacks that set-up installs, a missing one passed over. */
 struct ReportFonts
 {
     juce::String regularFontPath { "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf" };
     juce::String boldFontPath { "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf" };
+
+    std::vector<FallbackFont> fallbackFonts {
+        // Arabic, Hebrew and much else
+        { "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {} },
+        { "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf", {}, "Deva" },
+        { "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", {}, "Hani Hira Kana Bopo" },
+        { "/usr/share/fonts/truetype/nanum/NanumGothic.ttf", "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf", "Hang" },
+    };
+};
+
+/** What writePDF did: whether it wrote the file, and which values it could not print whole. */
+struct ReportResult
+{
+    bool written = false;
+
+    /** Each value holding characters that no installed font has, which the PDF shows as a
+        replacement mark: where it is, its label and text, and the characters' code points. */
+    juce::StringArray notPrintedWhole;
+
+    explicit operator bool() const noexcept { return written; }
+
+    /** Nothing when every value was printed whole; else a plain statement of which were not,
+        to follow the export's closing message. */
+    juce::String describeWhatWasNotPrinted() const;
+};
+
+/** Prints the given date in the frame of the pages that reports write on this thread while
+    it lives, in place of today's: reports written on different days can then be compared. */
+class ScopedReportDate
+{
+public:
+    explicit ScopedReportDate (juce::Time dateToPrint);
+    ~ScopedReportDate();
+
+    ScopedReportDate (const ScopedReportDate&) = delete;
+    ScopedReportDate& operator= (const ScopedReportDate&) = delete;
+
+private:
+    const juce::Time date;
+    const juce::Time* previous;
 };
 
 //==============================================================================
+/** Places the logo's image file at (x, y), at 0.55 of its own size. */
+void drawLogoImage (AbstractContentContext& context, double x, double y, const std::string& path);
+
 /** Counts a new page and returns it with its frame (logo, date, title, page number) drawn.
     The caller owns the page until it hands it to PDFWriter::WritePageAndRelease.
 */
@@ -57,9 +109,10 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
                           int& y, FontOptions options, int& pageCount);
 
 //==============================================================================
-/** Writes the credits document as a PDF credits list. Returns false when the file could not
-    be written or a font could not be loaded; the target is then left as it was.
+/** Writes the credits document as a PDF credits list. The result is false when the file
+    could not be written or Liberation Sans could not be loaded; the target is then left as
+    it was.
 */
-bool writePDF (const juce::File& file, juce::XmlElement* document);
+ReportResult writePDF (const juce::File& file, juce::XmlElement* document);
 
-bool writePDF (const juce::File& file, juce::XmlElement* document, const ReportFonts& fonts);
+ReportResult writePDF (const juce::File& file, juce::XmlElement* document, const ReportFonts& fonts);

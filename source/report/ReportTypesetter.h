@@ -1,0 +1,157 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AbstractContentContext;
+class PDFUsedFont;
+
+//==============================================================================
+/** A font that the report falls back to for characters that Liberation Sans lacks. */
+struct FallbackFont
+{
+    juce::String regularPath;
+    juce::String boldPath;    // the regular face again for a family without a bold one
+    juce::String scripts;     // ISO 15924 codes of the scripts it is tried first for, e.g. "Hang"
+};
+
+//==============================================================================
+/** Glyphs of one font in a row, as HarfBuzz placed them, ready for PDF-Writer. */
+struct GlyphRun
+{
+    struct Glyph
+    {
+        unsigned short id = 0;
+        double advance = 0, xOffset = 0, yOffset = 0; // where HarfBuzz puts it, in ems
+        double pdfWidth = 0;                           // its width in the PDF font, in thousandths of an em
+        std::vector<unsigned long> text;               // the characters it stands for, for copying text out
+    };
+
+    PDFUsedFont* font = nullptr;
+    int size = 0;
+    double x = 0, y = 0;
+    std::vector<Glyph> glyphs;         // left to right
+
+    /** The run's characters in reading order when its glyphs do not follow them one by one
+        (reordered vowel signs): readers take this text for the run. Empty otherwise. */
+    std::u32string actualText;
+};
+
+/** Writes the run with PDF-Writer's glyph-level text operators, each glyph at its place. */
+void drawGlyphRun (AbstractContentContext& context, const GlyphRun& run);
+
+//==============================================================================
+/**
+    A line of text (no line breaks) shaped with the report's fonts: cut into units that
+    wrapping never splits (a character with its marks, a ligature), each with the advance
+    that it takes on the page.
+*/
+class ShapedText
+{
+public:
+    /** The number of units. */
+    int length() const noexcept { return (int) unitStarts.size() - 1; }
+
+    /** The width of units begin to end, in points at the given size. */
+    double width (int begin, int end, int size) const;
+
+    /** The first unit at or after `from` before which a line may end: a space, or a place
+        between two ideographs or kana. -1 when there is none. */
+    int nextBreak (int from) const;
+
+    /** True for a unit of white space: dropped at the start of a continued line. */
+    bool isSpace (int unit) const;
+
+    /** The characters that no font has, each printed as a replacement mark. */
+    const std::vector<juce::juce_wchar>& getMissingCharacters() const noexcept { return missing; }
+
+private:
+    friend class ReportTypesetter;
+
+    struct Run
+    {
+        int begin = 0, end = 0; // characters
+        int face = 0;
+        bool rightToLeft = false;
+        std::vector<GlyphRun::Glyph> glyphs; // in HarfBuzz's order: left to right
+        std::vector<int> clusters;           // each glyph's first character
+    };
+
+    std::vector<char32_t> characters;
+    std::vector<unsigned int> bidiTypes;
+    std::vector<signed char> levels;
+    unsigned int baseDirection = 0;
+    std::vector<int> unitStarts;     // the first character of each unit, then the length
+    std::vector<double> unitEnds;    // the total advance up to the end of each unit, in ems
+    std::vector<bool> breakBefore;   // per unit
+    std::vector<Run> runs;
+    std::vector<int> runOfCharacter;
+    std::vector<juce::juce_wchar> missing;
+};
+
+//==============================================================================
+/**
+    Prints the report's text in every script. Text that Liberation Sans has whole keeps
+    going through PDF-Writer's WriteText, as it always has; the rest falls back, run by run,
+    to fonts that have its characters, is shaped by HarfBuzz, put in visual order by FriBidi,
+    and written glyph by glyph. Characters that no font has are printed as a replacement
+    mark and noted.
+
+    One typesetter serves one report: it keeps the PDFWriter's fonts, which belong to the
+    writer.
+*/
+class ReportTypesetter
+{
+public:
+    using FontLoader = std::function<PDFUsedFont* (const juce::String& path)>;
+
+    /** primaryRegular and primaryBold are Liberation Sans, as the writer loaded them from
+        their paths; loadFont gives the writer's font for a file when a fallback is first
+        needed. */
+    ReportTypesetter (PDFUsedFont& primaryRegular, const juce::String& primaryRegularPath,
+                      PDFUsedFont& primaryBold, const juce::String& primaryBoldPath,
+                      const std::vector<FallbackFont>& fallbacks, FontLoader loadFont);
+    ~ReportTypesetter();
+
+    /** True when Liberation Sans has every character of the text: it is then written with
+        WriteText in that font, as it always was. */
+    bool isPlain (const juce::String& text, bool bold) const;
+
+    ShapedText shape (const juce::String& text, bool bold);
+
+    /** Units begin to end of the text set from x on the baseline y, as glyph runs from left
+        to right (for drawGlyphRun). */
+    std::vector<GlyphRun> layOut (double x, double y, const ShapedText& text, int begin, int end, int size);
+
+    //==============================================================================
+    /** Where the lines written next come from, such as "Session 2", for naming the values
+        that could not be printed whole. */
+    void setPlace (const juce::String& place) { currentPlace = place; }
+
+    /** Notes a line (its label and value) that holds characters no font has. */
+    void noteNotPrintedWhole (const juce::String& label, const juce::String& value,
+                              const std::vector<juce::juce_wchar>& missingCharacters);
+
+    /** Each value not printed whole, as "place, label value (U+XXXX)". */
+    const juce::StringArray& getNotPrintedWhole() const noexcept { return notPrintedWhole; }
+
+private:
+    struct Face;
+
+    int chooseFace (bool bold, const char32_t* characters, int count, int previous) const;
+    PDFUsedFont* pdfFontOf (Face& face);
+
+    std::vector<std::unique_ptr<Face>> faces;   // primary regular, primary bold, then each fallback file once
+    std::vector<int> chains[2];                  // the faces tried for regular and for bold text, in order
+    std::map<unsigned int, int> preferred[2];    // the face tried first for a script, by its HarfBuzz tag
+    FontLoader loadFont;
+    juce::String currentPlace;
+    juce::StringArray notPrintedWhole;
+
+    JUCE_DECLARE_NON_COPYABLE (ReportTypesetter)
+};

@@ -252,6 +252,7 @@ struct DocumentParts
                          + element ("Label", "P-00001") + "<Comment/>";
     juce::String recording = "<Title><TitleText>Night Drive</TitleText><SubTitle/></Title><Comment/>";
     juce::String songwriters;
+    juce::String laterWorks;
     juce::String sessions;
     juce::String carriers = carrier ("D-00001", "DigitalAudioTape");
 
@@ -259,7 +260,7 @@ struct DocumentParts
     {
         auto document = juce::parseXML ("<rin:RecordingInformationNotification>"
                                         "<PartyList>" + parties + "</PartyList>"
-                                        "<MusicalWorkList><MusicalWork>" + songwriters + "</MusicalWork></MusicalWorkList>"
+                                        "<MusicalWorkList><MusicalWork>" + songwriters + "</MusicalWork>" + laterWorks + "</MusicalWorkList>"
                                         "<ResourceList><SoundRecording>" + recording + "</SoundRecording></ResourceList>"
                                         "<ProjectList><Project>" + project + "</Project></ProjectList>"
                                         "<SessionList>" + sessions + "</SessionList>"
@@ -528,6 +529,16 @@ TEST_F (ReportContent, followsEachGroupRule)
         { "a sample rate stored as 174.4 by earlier versions is printed as 176.4kHz",
           withSession (element ("BitDepth", "24") + element ("SamplingRate", "174.4")),
           { "24-bit, 176.4kHz" }, { "24-bit, 174.4kHz" } },
+        { "the songwriters are those of the work the recording names, wherever it stands",
+          [] (DocumentParts& parts)
+          {
+              parts.parties << party ("P-00002", "Gil Hart") << party ("P-00003", "Hal Moss");
+              parts.songwriters = element ("MusicalWorkReference", "W-00001") + songwriter ("P-00002");
+              parts.laterWorks = "<MusicalWork>" + element ("MusicalWorkReference", "W-00002") + "</MusicalWork>"
+                                 "<MusicalWork>" + element ("MusicalWorkReference", "W-00003") + songwriter ("P-00003") + "</MusicalWork>";
+              parts.recording << element ("SoundRecordingMusicalWorkReference", "W-00003");
+          },
+          { "(Hal Moss)" }, { "(Gil" } },
         { "unknown roles give no credits group",
           withSession ({}, contributor ("P-00002", { "NoSuchRole" }, { "Guitar" })),
           {}, { "Credits:", "Musicians:" } },

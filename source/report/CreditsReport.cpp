@@ -334,7 +334,7 @@ struct ReportSources
         : project (mainElement (root, "ProjectList", "Project")),
           sessionList (mainElement (root, "SessionList", {})),
           soundRecording (mainElement (root, "ResourceList", "SoundRecording")),
-          musicalWork (mainElement (root, "MusicalWorkList", "MusicalWork")),
+          musicalWork (currentMusicalWork (root)),
           parties (findOrCreateChild (&root, "PartyList"), "Party", "PartyReference"),
           document (root)
     {
@@ -351,6 +351,15 @@ struct ReportSources
             element = standIns.add (new juce::XmlElement (item.isNotEmpty() ? item : list));
 
         return element;
+    }
+
+    // The work of the recording, as the form and the export preparation take it.
+    juce::XmlElement* currentMusicalWork (juce::XmlElement& root)
+    {
+        if (auto* work = findCurrentMusicalWork (root))
+            return work;
+
+        return mainElement (root, "MusicalWorkList", "MusicalWork");
     }
 
     juce::OwnedArray<juce::XmlElement> standIns;

@@ -104,3 +104,30 @@ juce::XmlElement* appendNewProprietaryId (juce::XmlElement& parent)
     id->addTextElement (juce::Uuid().toString());
     return id;
 }
+
+//==============================================================================
+ReferenceIndex::ReferenceIndex (juce::XmlElement& list, const juce::String& itemTag, const juce::String& referenceTag,
+                                const std::unordered_set<juce::String>* wanted)
+{
+    for (auto* item : list.getChildWithTagNameIterator (itemTag))
+    {
+        const auto* node = accessTextElement (item, referenceTag);
+        const auto reference = node->isTextElement() ? node->getText() : juce::String();
+
+        if (wanted == nullptr || wanted->count (reference) != 0)
+            items[reference].push_back (item);
+    }
+}
+
+const std::vector<juce::XmlElement*>& ReferenceIndex::find (const juce::String& reference) const
+{
+    static const std::vector<juce::XmlElement*> none;
+    const auto found = items.find (reference);
+    return found != items.end() ? found->second : none;
+}
+
+juce::XmlElement* ReferenceIndex::findFirst (const juce::String& reference) const
+{
+    const auto& found = find (reference);
+    return found.empty() ? nullptr : found.front();
+}

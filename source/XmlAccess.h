@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 /** Returns the first child node of parent's first child element tagged `tag`
     (tags compared ignoring case). A missing element is appended as parent's last
     child, and an element without any child node gets an empty text node, so
@@ -44,3 +48,24 @@ juce::XmlElement* findCurrentMusicalWork (const juce::XmlElement& root);
 /** Appends a "ProprietaryId" in the "KVX" namespace holding a newly generated
     UUID (32 lower-case hexadecimal digits) to parent, and returns it. */
 juce::XmlElement* appendNewProprietaryId (juce::XmlElement& parent);
+
+/** The children of a list tagged itemTag (parties, data carriers) by the text of
+    their child tagged referenceTag, each reference read once as accessTextElement
+    reads it (which adds a missing one), so that looking one up does not walk the
+    list again. Given wanted references, only the children holding one of them
+    are kept. */
+class ReferenceIndex
+{
+public:
+    ReferenceIndex (juce::XmlElement& list, const juce::String& itemTag, const juce::String& referenceTag,
+                    const std::unordered_set<juce::String>* wanted = nullptr);
+
+    /** The children holding the reference, in document order. */
+    const std::vector<juce::XmlElement*>& find (const juce::String& reference) const;
+
+    /** The first of them, or null. */
+    juce::XmlElement* findFirst (const juce::String& reference) const;
+
+private:
+    std::unordered_map<juce::String, std::vector<juce::XmlElement*>> items;
+};

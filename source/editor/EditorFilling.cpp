@@ -7,7 +7,6 @@
 #include "SongwriterCell.h"
 
 #include <array>
-#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,34 +37,7 @@ namespace
         return { &row.isniField, &row.publisherField, &row.proField, &row.nameField };
     }
 
-    struct StringHash
-    {
-        size_t operator() (const juce::String& text) const noexcept   { return (size_t) text.hash(); }
-    };
-
-    using ReferenceSet = std::unordered_set<juce::String, StringHash>;
-
-    /** The parties of each wanted reference in document order, from one walk
-        over the party list, so that filling n rows does not walk it n times.
-        Reads every party's reference as accessTextElement does, which adds the
-        missing ones. */
-    std::map<juce::String, std::vector<juce::XmlElement*>> partiesByReference (juce::XmlElement& parties,
-                                                                               const ReferenceSet& wanted)
-    {
-        std::map<juce::String, std::vector<juce::XmlElement*>> byReference;
-        const juce::String tag ("PartyReference");
-
-        for (auto* party : parties.getChildWithTagNameIterator ("Party"))
-        {
-            const auto* node = accessTextElement (party, tag);
-            const auto reference = node->isTextElement() ? node->getText() : juce::String();
-
-            if (wanted.count (reference) != 0)
-                byReference[reference].push_back (party);
-        }
-
-        return byReference;
-    }
+    using ReferenceSet = std::unordered_set<juce::String>;
 
     /** Each ContributorReference of owner with the party reference it names. */
     std::vector<std::pair<juce::XmlElement*, juce::String>> contributorReferences (juce::XmlElement& owner,
@@ -97,13 +69,13 @@ namespace
     {
         ReferenceSet named;
         const auto references = contributorReferences (owner, tag, named);
-        const auto partiesOf = partiesByReference (parties, named);
+        // Only the parties the owner names: a session names a few of many.
+        const ReferenceIndex partiesOf (parties, "Party", "PartyReference", &named);
         std::vector<RowNodes> rows;
 
         for (auto& [reference, partyReference] : references)
-            if (const auto found = partiesOf.find (partyReference); found != partiesOf.end())
-                for (auto* party : found->second)
-                    rows.push_back ({ party, reference });
+            for (auto* party : partiesOf.find (partyReference))
+                rows.push_back ({ party, reference });
 
         return rows;
     }

@@ -294,36 +294,6 @@ juce::String displayNameOf (const juce::String& code, const juce::StringArray& c
 }
 
 //==============================================================================
-/** The children of a list (parties, data carriers) by the text of their reference, each
-    reference read once, so that looking one up does not walk the list again. */
-class ReferenceIndex
-{
-public:
-    ReferenceIndex (juce::XmlElement* list, const juce::String& itemTag, const juce::String& referenceTag)
-    {
-        for (auto* item : childrenNamed (list, itemTag))
-            items[textOf (item, referenceTag)].push_back (item);
-    }
-
-    /** The children holding the reference, in document order. */
-    const std::vector<juce::XmlElement*>& find (const juce::String& reference) const
-    {
-        static const std::vector<juce::XmlElement*> none;
-        const auto found = items.find (reference);
-        return found != items.end() ? found->second : none;
-    }
-
-    juce::XmlElement* findFirst (const juce::String& reference) const
-    {
-        const auto& found = find (reference);
-        return found.empty() ? nullptr : found.front();
-    }
-
-private:
-    std::unordered_map<juce::String, std::vector<juce::XmlElement*>> items;
-};
-
-//==============================================================================
 /** The parts of the document that the report reads. A document that lacks one of the four
     main elements is read as if that element were empty; its stand-in is never added to
     the document.
@@ -335,7 +305,7 @@ struct ReportSources
           sessionList (mainElement (root, "SessionList", {})),
           soundRecording (mainElement (root, "ResourceList", "SoundRecording")),
           musicalWork (currentMusicalWork (root)),
-          parties (findOrCreateChild (&root, "PartyList"), "Party", "PartyReference"),
+          parties (*findOrCreateChild (&root, "PartyList"), "Party", "PartyReference"),
           document (root)
     {
     }
@@ -373,7 +343,7 @@ struct ReportSources
     const ReferenceIndex& dataCarriers()
     {
         if (carriers == nullptr)
-            carriers = std::make_unique<ReferenceIndex> (findOrCreateChild (&document, "DataCarrierList"),
+            carriers = std::make_unique<ReferenceIndex> (*findOrCreateChild (&document, "DataCarrierList"),
                                                          "DataCarrier", "DataCarrierReference");
         return *carriers;
     }

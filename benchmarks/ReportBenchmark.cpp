@@ -1,4 +1,5 @@
 #include "RatioReporter.h"
+#include "TestHelpers.h"
 #include "report/CreditsReport.h"
 #include "report/ReportRecording.h"
 #include "report/TextMeasureCache.h"
@@ -15,6 +16,8 @@
 
 namespace
 {
+using testing_helpers::withFileIdMasked;
+
 juce::String element (const juce::String& tag, const juce::String& text)
 {
     return "<" + tag + ">" + text + "</" + tag + ">";
@@ -98,20 +101,6 @@ int countPages (const juce::File& pdf)
             ++pages;
 
     return pages;
-}
-
-juce::MemoryBlock withFileIdMasked (const juce::File& pdf)
-{
-    juce::MemoryBlock data;
-    pdf.loadFileAsData (data);
-    std::string bytes (static_cast<const char*> (data.getData()), data.getSize());
-
-    // The trailer's /ID is made from the time of writing.
-    for (auto at = bytes.find ("/ID"); at != std::string::npos; at = bytes.find ("/ID", at + 1))
-        for (auto i = at + 3; i < bytes.size() && bytes[i] != ']'; ++i)
-            bytes[i] = '#';
-
-    return { bytes.data(), bytes.size() };
 }
 
 //==============================================================================

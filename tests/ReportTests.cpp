@@ -5,6 +5,8 @@
 #include <PDFUsedFont.h>
 #include <PDFWriter.h>
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -1171,20 +1173,7 @@ TEST_F (ReportFailure, drawsTheLogoOnlyWhenItsFileIsAnImage)
 // The width cache must give PDF-Writer's own measures, and so the same file.
 
 using ReportMeasuring = ReportTest;
-
-juce::MemoryBlock withFileIdMasked (const juce::File& pdf)
-{
-    juce::MemoryBlock data;
-    pdf.loadFileAsData (data);
-    std::string bytes (static_cast<const char*> (data.getData()), data.getSize());
-
-    // The trailer's /ID is made from the time of writing.
-    for (auto at = bytes.find ("/ID"); at != std::string::npos; at = bytes.find ("/ID", at + 1))
-        for (auto i = at + 3; i < bytes.size() && bytes[i] != ']'; ++i)
-            bytes[i] = '#';
-
-    return { bytes.data(), bytes.size() };
-}
+using testing_helpers::withFileIdMasked;
 
 TEST_F (ReportMeasuring, cachedMeasuresEqualPdfWritersToTheBit)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace testing_helpers
 {
@@ -75,5 +76,19 @@ namespace testing_helpers
         }
 
         return nullptr;
+    }
+
+    /** A PDF file's bytes with the trailer's /ID, made from the time of writing, masked. */
+    inline juce::MemoryBlock withFileIdMasked (const juce::File& pdf)
+    {
+        juce::MemoryBlock data;
+        pdf.loadFileAsData (data);
+        std::string bytes (static_cast<const char*> (data.getData()), data.getSize());
+
+        for (auto at = bytes.find ("/ID"); at != std::string::npos; at = bytes.find ("/ID", at + 1))
+            for (auto i = at + 3; i < bytes.size() && bytes[i] != ']'; ++i)
+                bytes[i] = '#';
+
+        return { bytes.data(), bytes.size() };
     }
 }

@@ -17,7 +17,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     fonts-liberation
     fonts-dejavu-core fonts-lohit-deva fonts-droid-fallback fonts-nanum
-    libharfbuzz-dev libfribidi-dev
+    libharfbuzz-dev libicu-dev
     xvfb xauth qpdf poppler-utils
     xdotool xclip
 )

@@ -4,7 +4,6 @@
 #include <FreeTypeFaceWrapper.h>
 #include <PDFUsedFont.h>
 
-#include <fribidi.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -219,11 +218,7 @@ double ShapedText::width (int begin, int end, int size) const
 
 int ShapedText::nextBreak (int from) const
 {
-    for (auto unit = std::max (0, from); unit < length(); ++unit)
-        if (breakBefore[(size_t) unit])
-            return unit;
-
-    return -1;
+    return from < length() ? breaks[(size_t) std::max (0, from)] : -1;
 }
 
 bool ShapedText::isSpace (int unit) const
@@ -412,24 +407,23 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
     //==============================================================================
     // Order: the paragraph's embedding levels, its direction taken from its first strong
     // character (left to right when it has none).
-    const auto* fribidiText = reinterpret_cast<const FriBidiChar*> (characters.data());
-    std::vector<FriBidiCharType> types ((size_t) count);
-    std::vector<FriBidiBracketType> brackets ((size_t) count);
-    std::vector<FriBidiLevel> levels ((size_t) count, 0);
-    FriBidiParType direction = FRIBIDI_PAR_ON;
+    shaped.bidi = BidiParagraph (characters);
+    const auto& levels = shaped.bidi.getLevels();
 
-    fribidi_get_bidi_types (fribidiText, count, types.data());
-    fribidi_get_bracket_types (fribidiText, count, types.data(), brackets.data());
+    // Past the most marks on one base, further marks are not printed, and invisible
+    // characters are left out: HarfBuzz takes time in the square of a base's marks.
+    auto& dropped = shaped.dropped;
+    dropped.assign ((size_t) count, false);
 
-    if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), count, &direction, levels.data()) == 0)
+    for (int i = 0, onBase = 0; i < count; ++i)
     {
-        direction = FRIBIDI_PAR_LTR;
-        std::fill (levels.begin(), levels.end(), 0);
-    }
+        const auto c = characters[(size_t) i];
 
-    shaped.bidiTypes.assign (types.begin(), types.end());
-    shaped.levels.assign (levels.begin(), levels.end());
-    shaped.baseDirection = direction;
+        if (! (isMark (c) || isIgnorable (c)))
+            onBase = 0;
+        else if (++onBase > ShapedText::mostMarksOnABase)
+            dropped[(size_t) i] = true;
+    }
 
     //==============================================================================
     // Units, and a face for each character: the unit's face where it has the character,
@@ -485,7 +479,14 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
         {
             const auto c = characters[(size_t) i];
 
-            if (face >= 0 && (isIgnorable (c) || faces[(size_t) face]->has (c)))
+            if (dropped[(size_t) i])
+            {
+                faceOf[(size_t) i] = i > start ? faceOf[(size_t) i - 1] : std::max (face, chain.front());
+
+                if (! isIgnorable (c))
+                    shaped.missing.push_back ((juce::juce_wchar) c);
+            }
+            else if (face >= 0 && (isIgnorable (c) || faces[(size_t) face]->has (c)))
             {
                 faceOf[(size_t) i] = face;
                 inStretch = inStretch && isIgnorable (c);
@@ -545,7 +546,23 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
 
         auto& face = *faces[(size_t) run.face];
         hb_buffer_clear_contents (buffer);
-        hb_buffer_add_utf32 (buffer, reinterpret_cast<const uint32_t*> (shapingCharacters.data()), count, (unsigned int) start, end - start);
+
+        // The run's characters but those dropped, each stretch with the text around it.
+        for (int from = start; from < end;)
+        {
+            auto to = from;
+
+            while (to < end && ! dropped[(size_t) to])
+                ++to;
+
+            if (to > from)
+                hb_buffer_add_utf32 (buffer, reinterpret_cast<const uint32_t*> (shapingCharacters.data()), count,
+                                     (unsigned int) from, to - from);
+
+            for (from = to; from < end && dropped[(size_t) from];)
+                ++from;
+        }
+
         hb_buffer_set_direction (buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script (buffer, scripts[(size_t) start]);
         hb_buffer_set_cluster_level (buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
@@ -599,8 +616,8 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
                 mapped[(size_t) (cluster - start)] = true;
 
                 // Invisible characters are left out: a glyph keeps one text for the whole file.
-                for (auto i = cluster; i < clusterEnd (cluster); ++i)
-                    if (! isIgnorable (shapingCharacters[(size_t) i]))
+                for (auto i = cluster; i < clusterEnd (cluster) && glyph.text.size() < ShapedText::mostCharactersOfAGlyph; ++i)
+                    if (! isIgnorable (shapingCharacters[(size_t) i]) && ! dropped[(size_t) i])
                         glyph.text.push_back (shapingCharacters[(size_t) i]);
 
                 if (run.rightToLeft)
@@ -610,6 +627,11 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
             run.glyphs.push_back (std::move (glyph));
             run.clusters.push_back (cluster);
         }
+
+        run.byCluster.resize (run.glyphs.size());
+        std::iota (run.byCluster.begin(), run.byCluster.end(), 0);
+        std::stable_sort (run.byCluster.begin(), run.byCluster.end(),
+                          [&run] (int a, int b) { return run.clusters[(size_t) a] < run.clusters[(size_t) b]; });
 
         for (int i = start; i < end; ++i)
             shaped.runOfCharacter[(size_t) i] = (int) shaped.runs.size();
@@ -641,15 +663,23 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
 
     std::partial_sum (advances.begin(), advances.end(), std::back_inserter (shaped.unitEnds));
 
+    std::vector<bool> breakBefore ((size_t) shaped.length(), false);
+
     for (int unit = 0; unit < shaped.length(); ++unit)
     {
         const auto first = characters[(size_t) shaped.unitStarts[(size_t) unit]];
         const auto last = unit > 0 ? characters[(size_t) shaped.unitStarts[(size_t) unit] - 1] : U' ';
 
-        shaped.breakBefore.push_back (isWhiteSpace (first)
-                                      || (unit > 0 && (isIdeographic (first) || isIdeographic (last))
-                                          && ! isWhiteSpace (last) && ! mustNotStartLine (first) && ! mustNotEndLine (last)));
+        breakBefore[(size_t) unit] = isWhiteSpace (first)
+                                  || (unit > 0 && (isIdeographic (first) || isIdeographic (last))
+                                      && ! isWhiteSpace (last) && ! mustNotStartLine (first) && ! mustNotEndLine (last));
     }
+
+    shaped.breaks.assign ((size_t) shaped.length(), -1);
+
+    for (int unit = shaped.length() - 1; unit >= 0; --unit)
+        shaped.breaks[(size_t) unit] = breakBefore[(size_t) unit] ? unit
+                                     : unit + 1 < shaped.length() ? shaped.breaks[(size_t) unit + 1] : -1;
 
     return shaped;
 }
@@ -663,38 +693,30 @@ std::vector<GlyphRun> ReportTypesetter::layOut (double x, double y, const Shaped
 
     const auto first = text.unitStarts[(size_t) begin];
     const auto last = text.unitStarts[(size_t) end];
-    const auto count = (int) text.characters.size();
 
-    // FriBidi orders the line; it also sets white space at the line's end to the
-    // paragraph's level, so it works on a copy of the levels.
-    std::vector<FriBidiCharType> types (text.bidiTypes.begin(), text.bidiTypes.end());
-    std::vector<FriBidiLevel> levels (text.levels.begin(), text.levels.end());
-    std::vector<FriBidiStrIndex> order ((size_t) count);
-    std::iota (order.begin(), order.end(), 0);
+    std::vector<int> order;
+    std::vector<unsigned char> levels;
+    text.bidi.orderLine (text.characters, first, last, order, levels);
 
-    if (fribidi_reorder_line (FRIBIDI_FLAGS_DEFAULT & ~FRIBIDI_FLAG_REORDER_NSM, types.data(), last - first, first,
-                              (FriBidiParType) text.baseDirection, levels.data(), nullptr, order.data()) == 0)
-    {
-        std::iota (order.begin(), order.end(), 0);
-        std::fill (levels.begin(), levels.end(), 0);
-    }
+    const auto levelOf = [&] (int character) { return levels[(size_t) (character - first)]; };
 
     // Left to right, each stretch of one run and one level that stands in order becomes one
     // glyph run.
     auto pen = x;
+    std::vector<int> glyphsOfStretch;
 
-    for (auto visual = first; visual < last;)
+    for (auto visual = 0; visual < last - first;)
     {
-        const auto start = (int) order[(size_t) visual];
+        const auto start = order[(size_t) visual];
         const auto runIndex = text.runOfCharacter[(size_t) start];
-        const auto level = levels[(size_t) start];
+        const auto level = levelOf (start);
         const auto step = (level & 1) != 0 ? -1 : 1;
         auto previous = start;
         auto next = visual + 1;
 
-        while (next < last && (int) order[(size_t) next] == previous + step
-               && text.runOfCharacter[(size_t) order[(size_t) next]] == runIndex && levels[(size_t) order[(size_t) next]] == level)
-            previous = (int) order[(size_t) next++];
+        while (next < last - first && order[(size_t) next] == previous + step
+               && text.runOfCharacter[(size_t) order[(size_t) next]] == runIndex && levelOf (order[(size_t) next]) == level)
+            previous = order[(size_t) next++];
 
         const auto from = std::min (start, previous);
         const auto to = std::max (start, previous) + 1;
@@ -708,23 +730,30 @@ std::vector<GlyphRun> ReportTypesetter::layOut (double x, double y, const Shaped
         auto inOrder = true;
         auto lastCluster = -1;
 
-        for (size_t g = 0; g < run.glyphs.size(); ++g)
-        {
-            const auto cluster = run.clusters[g];
+        // The stretch's glyphs, in the run's order.
+        const auto byCluster = [&run] (int glyph, int cluster) { return run.clusters[(size_t) glyph] < cluster; };
+        glyphsOfStretch.clear();
 
-            if (cluster < from || cluster >= to)
-                continue;
+        for (auto g = std::lower_bound (run.byCluster.begin(), run.byCluster.end(), from, byCluster);
+             g != run.byCluster.end() && run.clusters[(size_t) *g] < to; ++g)
+            glyphsOfStretch.push_back (*g);
+
+        std::sort (glyphsOfStretch.begin(), glyphsOfStretch.end());
+
+        for (const auto g : glyphsOfStretch)
+        {
+            const auto cluster = run.clusters[(size_t) g];
 
             inOrder = inOrder && (run.rightToLeft || cluster > lastCluster);
             lastCluster = cluster;
 
-            glyphRun.glyphs.push_back (run.glyphs[g]);
-            pen += run.glyphs[g].advance * size;
+            glyphRun.glyphs.push_back (run.glyphs[(size_t) g]);
+            pen += run.glyphs[(size_t) g].advance * size;
         }
 
         if (! inOrder)
             for (auto i = from; i < to; ++i)
-                if (! isIgnorable (text.characters[(size_t) i]))
+                if (! isIgnorable (text.characters[(size_t) i]) && ! text.dropped[(size_t) i])
                     glyphRun.actualText.push_back (text.characters[(size_t) i]);
 
         if (! glyphRun.glyphs.empty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BidiParagraph.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -67,8 +69,17 @@ public:
     /** True for a unit of white space: dropped at the start of a continued line. */
     bool isSpace (int unit) const;
 
-    /** The characters that no font has, each printed as a replacement mark. */
+    /** The characters not printed: each that no font has, printed as a replacement mark,
+        and each combining mark past the most that one base carries. */
     const std::vector<juce::juce_wchar>& getMissingCharacters() const noexcept { return missing; }
+
+    /** The most combining marks (and invisible characters) that follow one base into
+        shaping, as in Unicode's stream-safe text: more would make shaping slow. */
+    static constexpr int mostMarksOnABase = 30;
+
+    /** The most characters that one glyph reads back as: a PDF's character map allows no
+        more than 512 bytes for one. */
+    static constexpr int mostCharactersOfAGlyph = 64;
 
 private:
     friend class ReportTypesetter;
@@ -80,15 +91,15 @@ private:
         bool rightToLeft = false;
         std::vector<GlyphRun::Glyph> glyphs; // in HarfBuzz's order: left to right
         std::vector<int> clusters;           // each glyph's first character
+        std::vector<int> byCluster;          // the glyphs' indices, by cluster
     };
 
     std::vector<char32_t> characters;
-    std::vector<unsigned int> bidiTypes;
-    std::vector<signed char> levels;
-    unsigned int baseDirection = 0;
+    std::vector<bool> dropped;       // per character: a mark past the most on one base
+    BidiParagraph bidi;
     std::vector<int> unitStarts;     // the first character of each unit, then the length
     std::vector<double> unitEnds;    // the total advance up to the end of each unit, in ems
-    std::vector<bool> breakBefore;   // per unit
+    std::vector<int> breaks;         // per unit: the first unit at or after it before which a line may end, or -1
     std::vector<Run> runs;
     std::vector<int> runOfCharacter;
     std::vector<juce::juce_wchar> missing;
@@ -98,7 +109,7 @@ private:
 /**
     Prints the report's text in every script. Text that Liberation Sans has whole keeps
     going through PDF-Writer's WriteText, as it always has; the rest falls back, run by run,
-    to fonts that have its characters, is shaped by HarfBuzz, put in visual order by FriBidi,
+    to fonts that have its characters, is shaped by HarfBuzz, put in visual order by ICU,
     and written glyph by glyph. Characters that no font has are printed as a replacement
     mark and noted.
 

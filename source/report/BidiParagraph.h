@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+//==============================================================================
+/**
+    The Unicode bidirectional algorithm over one paragraph of the report's text, through
+    ICU's ubidi: the embedding level of each character, and the visual order of a line.
+
+    Any text goes, of any length: ICU resolves the levels of a long text in stretches of
+    about a thousand characters, cut where two strong letters meet, so that a text built
+    to make the algorithm slow (thousands of brackets or isolates) costs in proportion to
+    its length. Ordinary text reads the same cut or whole.
+*/
+class BidiParagraph
+{
+public:
+    /** Resolves the levels of the text, its direction taken from its first strong letter
+        outside isolates (left to right when it has none). */
+    explicit BidiParagraph (const std::vector<char32_t>& text);
+
+    BidiParagraph() = default;
+
+    /** 0 for a left-to-right paragraph, 1 for a right-to-left one. */
+    unsigned char getBaseLevel() const noexcept { return baseLevel; }
+
+    /** The resolved level of each character. */
+    const std::vector<unsigned char>& getLevels() const noexcept { return levels; }
+
+    /** Characters begin to end of the same text as one line: the visual order, left to
+        right, as indices into the text, and each character's level on that line, from begin
+        on (white space at the line's end takes the paragraph's level). */
+    void orderLine (const std::vector<char32_t>& text, int begin, int end,
+                    std::vector<int>& visualOrder, std::vector<unsigned char>& lineLevels) const;
+
+    /** The longest stretch that ICU is given at once. */
+    static constexpr int longestStretch = 1024;
+
+private:
+    unsigned char baseLevel = 0;
+    std::vector<unsigned char> levels;
+};

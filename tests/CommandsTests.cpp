@@ -358,7 +358,7 @@ TEST_F (Commands, APdfExportSaysWhichValuesItCouldNotPrintWhole)
     EXPECT_EQ (messages()[0].message,
                "Wrote document to credits.pdf\n\n"
                "Some characters could not be printed: no installed font has them, and the PDF shows a replacement mark "
-               "in their place. Not printed whole:\n"
+               "in their place, or they are marks past the 30 that one letter can carry, and are left out. Not printed whole:\n"
                "- Recording, Comments: " + comment + " (U+1F9A9)");
     EXPECT_TRUE (inHome ("credits.pdf").existsAsFile());
 }

@@ -16,6 +16,9 @@
 #include <functional>
 #include <optional>
 
+#include <malloc.h>
+#include <pthread.h>
+
 namespace
 {
 //==============================================================================
@@ -1037,6 +1040,122 @@ TEST_F (ReportContent, writesAValidFileWhateverSequencesOfCharactersTheUserTyped
     const auto text = textOf (pdf);
     EXPECT_FALSE (text.containsAnyOf (juce::CharPointer_UTF8 ("\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9"))) << text;
     EXPECT_TRUE (text.contains (juce::CharPointer_UTF8 (" \xef\xbf\xbd family"))) << text;
+}
+
+//==============================================================================
+// Texts built to break a bidirectional algorithm, a shaper or a line cutter.
+
+juce::String repeated (std::initializer_list<juce::juce_wchar> characters, int times)
+{
+    juce::String once;
+
+    for (const auto c : characters)
+        once += juce::String::charToString (c);
+
+    return juce::String::repeatedString (once, times);
+}
+
+juce::String distinctPrivateUseCharacters (int count)
+{
+    juce::String text;
+
+    for (int i = 0; i < count; ++i)
+        text += juce::String::charToString ((juce::juce_wchar) (0xf0000 + i));
+
+    return text;
+}
+
+// An export can run on any host thread, whose stack is left full of whatever ran there
+// before; freed memory is filled with garbage too, so that reading it shows.
+void runOnAUsedThread (size_t stackBytes, std::function<void()> work)
+{
+    struct Call
+    {
+        std::function<void()> work;
+
+        static void* run (void* call)
+        {
+            {
+                volatile unsigned char garbage[256 * 1024];
+
+                for (size_t i = 0; i < sizeof (garbage); ++i)
+                    garbage[i] = (unsigned char) (0xa5 ^ i);
+            }
+
+            static_cast<Call*> (call)->work();
+            return nullptr;
+        }
+    } call { std::move (work) };
+
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, stackBytes);
+    mallopt (M_PERTURB, 0xa5);
+
+    pthread_t thread;
+    ASSERT_EQ (pthread_create (&thread, &attributes, &Call::run, &call), 0);
+    pthread_join (thread, nullptr);
+
+    mallopt (M_PERTURB, 0);
+    pthread_attr_destroy (&attributes);
+}
+
+TEST_F (ReportContent, printsAnyTextOfAnyLengthIntoAValidFileAndNamesWhatItLeftOutBriefly)
+{
+    const juce::juce_wchar alef = 0x05d0, lre = 0x202a, rle = 0x202b, pdf = 0x202c, lro = 0x202d, rli = 0x2067, pdi = 0x2069;
+
+    const struct
+    {
+        const char* what;
+        juce::String comment;
+        juce::String notPrinted; // the code points that the closing message names, if any
+    } cases[] {
+        { "embeddings up to the limit, then an isolate", repeated ({ lre }, 63) + repeated ({ rli, pdi }, 1), {} },
+        { "overrides up to the limit, then an isolate", repeated ({ lro }, 63) + repeated ({ rli, pdi, alef }, 1), {} },
+        { "embeddings, a bracket, isolates and a pop", repeated ({ rle }, 63) + "(" + repeated ({ rli }, 2) + repeated ({ pdf }, 1) + "a", {} },
+        { "a hundred thousand bracket pairs", repeated ({ alef }, 1) + repeated ({ '(', ')' }, 100000), {} },
+        { "forty thousand marks on one base", repeated ({ alef }, 1) + repeated ({ 0x05b8 }, 40000), "U+05B8" },
+        { "forty thousand marks on one Latin base", "a" + repeated ({ 0x0301 }, 40000), "U+0301" },
+        { "one long word", repeated ({ 'x' }, 128000), {} },
+        { "one long shaped word", repeated ({ 0x0633, 0x0644, 0x0627, 0x0645 }, 8000), {} },
+        { "many words", repeated ({ 'l', 'o', 'r', 'e', 'm', ' ' }, 20000), {} },
+        { "many characters that no font has", distinctPrivateUseCharacters (32000), "U+F0000, U+F0001" },
+        { "a letter with three hundred joiners", "a" + repeated ({ 0x034f }, 300), "U+034F" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        DocumentParts parts;
+        parts.project = element ("Title", "Hard Texts") + element ("Comment", "-");
+        auto document = parts.build();
+        auto* comment = document->getChildByName ("ProjectList")->getChildByName ("Project")->getChildByName ("Comment");
+        comment->deleteAllChildElements();
+        comment->addTextElement (c.comment);
+
+        const auto target = folder.getChildFile ("hard.pdf");
+        ReportResult result;
+
+        // A megabyte of stack is less than any host gives its threads.
+        runOnAUsedThread (1024 * 1024, [&] { result = writePDF (target, document.get()); });
+
+        ASSERT_TRUE (result);
+        expectValidPdf (target);
+
+        const auto text = runTool ({ "pdftotext", "-enc", "UTF-8", target.getFullPathName(), "-" });
+        EXPECT_EQ (text.exitCode, 0);
+        EXPECT_FALSE (text.output.contains ("Illegal entry")) << text.output.substring (0, 2000);
+        EXPECT_TRUE (text.output.contains ("Credits List"));
+
+        const auto message = result.describeWhatWasNotPrinted();
+        EXPECT_LT (message.length(), 2000) << message.substring (0, 4000);
+
+        if (c.notPrinted.isEmpty())
+            EXPECT_TRUE (message.isEmpty()) << message;
+        else
+            EXPECT_TRUE (message.contains ("Project, Comments: ") && message.contains (c.notPrinted)) << message;
+    }
 }
 
 TEST_F (ReportLayout, wrapsTextWithoutSpacesBetweenItsCharactersInsideTheMargin)

@@ -13,6 +13,7 @@
 #include <PDFUsedFont.h>
 #include <PageContentContext.h>
 
+#include <deque>
 #include <unordered_map>
 #include <utility>
 
@@ -131,19 +132,20 @@ void drawLogo (PDFWriter& writer, PageContentContext& context)
 // but fits a line of its own, and falls inside a word only when that word is wider than a
 // whole line.
 //
-// Value is a text of length() units (characters, or shaped units that wrapping keeps whole)
-// with the width of its first n units, widthOf (n), and the next place where a line may end,
-// nextBreak (from): a space, or -1 when there is none.
+// Value is the rest of a text, of length() units (characters, or shaped units that wrapping
+// keeps whole), with its whole width(), whether its first n units fit the line from x,
+// fits (n, x), and the next place where a line may end, nextBreak (from): a space, or -1
+// when there is none. Each of them costs about what the line takes, not the whole rest.
 template <typename Value>
-int findCut (const Value& value, int x)
+int findCut (Value& value, int x)
 {
     const auto fits = [&] (int length)
     {
-        return x + value.widthOf (length) <= rightMargin;
+        return value.fits (length, x);
     };
 
     const auto length = value.length();
-    const auto end = x + (int) value.widthOf (length);
+    const auto end = x + (int) value.width();
 
     if (end <= wrapLimit)
         return length;
@@ -189,16 +191,166 @@ int findCut (const Value& value, int x)
     return low;
 }
 
-/** A value in Liberation Sans, measured as PDF-Writer measures it. */
+/**
+    A line of a value in Liberation Sans, measured as PDF-Writer measures each piece of it
+    (the box of its glyphs), and cut from its start on.
+
+    The glyphs' extents are read once: the width of the rest comes from the boxes of all
+    that follow each character, and what fits a line from a window of glyphs that only
+    moves forward, so cutting a value costs in proportion to its length. Where measuring
+    goes straight through PDF-Writer (or a glyph cannot be read), each piece is measured
+    as a text of its own.
+*/
+class PlainText
+{
+public:
+    PlainText (const juce::String& text, PDFUsedFont& fontToUse, int sizeToUse)
+        : font (fontToUse), size (sizeToUse)
+    {
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            characters.push_back ((char32_t) p.getAndAdvance());
+
+        const auto count = characters.size();
+        nextSpaces.resize (count + 1, -1);
+
+        for (auto i = count; i-- > 0;)
+            nextSpaces[i] = characters[i] == U' ' ? (int) i : nextSpaces[i + 1];
+
+        std::vector<TextMeasureCache::GlyphExtent> extents;
+        measured = measureReportCharacters (font, characters, extents);
+
+        if (! measured)
+            return;
+
+        // Each glyph's box from the pen's position, and the boxes of everything after it.
+        pens.resize (count + 1, 0);
+        left.resize (count);
+        right.resize (count);
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            left[i] = extents[i].xMin + pens[i];
+            right[i] = extents[i].xMax + pens[i];
+            pens[i + 1] = pens[i] + extents[i].advance;
+        }
+
+        leftOfRest.resize (count + 1, farRight);
+        rightOfRest.resize (count + 1, farLeft);
+
+        for (auto i = count; i-- > 0;)
+        {
+            leftOfRest[i] = std::min (left[i], leftOfRest[i + 1]);
+            rightOfRest[i] = std::max (right[i], rightOfRest[i + 1]);
+        }
+    }
+
+    int length() const { return (int) characters.size(); }
+
+    bool isSpace (int index) const { return juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) characters[(size_t) index]); }
+
+    /** Characters begin to end, for writing. */
+    juce::String piece (int begin, int end) const
+    {
+        const auto* start = characters.data() + begin;
+        return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (start)),
+                             juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (start + (end - begin))));
+    }
+
+    /** The width of characters begin to the end. */
+    double widthFrom (int begin) const
+    {
+        return measured ? widthOf (begin, leftOfRest[(size_t) begin], rightOfRest[(size_t) begin]) : measure (begin, length());
+    }
+
+    /** Whether characters begin to end fit the line from x. Calls for one line after another
+        must not go back: begin never decreases, and x only where begin grows. */
+    bool fits (int begin, int end, int x)
+    {
+        if (! measured)
+            return x + measure (begin, end) <= rightMargin;
+
+        return end <= begin + fittingLength (begin, x);
+    }
+
+    int nextSpace (int from) const { return from < length() ? nextSpaces[(size_t) from] : -1; }
+
+private:
+    static constexpr FT_Pos noLeft = 32000, noRight = -32000;                    // PDF-Writer's empty box
+    static constexpr FT_Pos farLeft = -(FT_Pos (1) << 48), farRight = FT_Pos (1) << 48; // no box at all
+
+    // The width of the box from xMin to xMax, of a piece that starts at begin.
+    double widthOf (int begin, FT_Pos xMin, FT_Pos xMax) const
+    {
+        xMin = std::min (xMin - pens[(size_t) begin], noLeft);
+        xMax = std::max (xMax - pens[(size_t) begin], noRight);
+        return xMin > xMax ? 0.0 : (double) (xMax - xMin) * static_cast<double> (size) / 1000.0;
+    }
+
+    double measure (int begin, int end) const
+    {
+        return measureReportText (font, piece (begin, end).toStdString(), size).width;
+    }
+
+    // How many characters from begin fit the line from x: the window [begin, windowEnd)
+    // grows while its box fits, keeping the indices of its leftmost and rightmost boxes to
+    // come as it moves forward.
+    int fittingLength (int begin, int x)
+    {
+        if (begin > windowEnd)
+            windowEnd = begin;
+
+        for (auto* extremes : { &lefts, &rights })
+            while (! extremes->empty() && extremes->front() < begin)
+                extremes->pop_front();
+
+        while (windowEnd < length())
+        {
+            const auto i = (size_t) windowEnd;
+            const auto xMin = std::min (left[i], lefts.empty() ? farRight : left[(size_t) lefts.front()]);
+            const auto xMax = std::max (right[i], rights.empty() ? farLeft : right[(size_t) rights.front()]);
+
+            if (x + widthOf (begin, xMin, xMax) > rightMargin)
+                break;
+
+            while (! lefts.empty() && left[(size_t) lefts.back()] >= left[i])
+                lefts.pop_back();
+
+            while (! rights.empty() && right[(size_t) rights.back()] <= right[i])
+                rights.pop_back();
+
+            lefts.push_back (windowEnd);
+            rights.push_back (windowEnd);
+            ++windowEnd;
+        }
+
+        return windowEnd - begin;
+    }
+
+    PDFUsedFont& font;
+    const int size;
+    std::vector<char32_t> characters;
+    std::vector<int> nextSpaces;
+    bool measured = false;
+    std::vector<FT_Pos> pens, left, right, leftOfRest, rightOfRest;
+    int windowEnd = 0;
+    std::deque<int> lefts, rights;
+};
+
+/** The rest of a value in Liberation Sans, from one of its characters on. */
 struct PlainValue
 {
-    const juce::String& text;
-    PDFUsedFont* font;
-    int size;
+    PlainText& text;
+    int start;
 
-    int length() const { return text.length(); }
-    double widthOf (int units) const { return measure (font, text.substring (0, units), size).width; }
-    int nextBreak (int from) const { return text.indexOf (from, " "); }
+    int length() const { return text.length() - start; }
+    double width() const { return text.widthFrom (start); }
+    bool fits (int units, int x) const { return text.fits (start, start + units, x); }
+
+    int nextBreak (int from) const
+    {
+        const auto space = text.nextSpace (start + from);
+        return space >= 0 ? space - start : -1;
+    }
 };
 
 /** The rest of a shaped value, from one of its units on. */
@@ -209,7 +361,8 @@ struct ShapedValue
     int size;
 
     int length() const { return text.length() - start; }
-    double widthOf (int units) const { return text.width (start, start + units, size); }
+    double width() const { return text.width (start, text.length(), size); }
+    bool fits (int units, int x) const { return x + text.width (start, start + units, size) <= rightMargin; }
 
     int nextBreak (int from) const
     {
@@ -719,16 +872,20 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
 
             if (isPlain (valueLines[i], false))
             {
-                for (auto rest = valueLines[i]; rest.isNotEmpty();)
+                PlainText plain (valueLines[i], *options.regularFont, options.textSize);
+
+                for (int start = 0; start < plain.length();)
                 {
-                    const auto cut = findCut (PlainValue { rest, options.regularFont, options.textSize }, x);
+                    PlainValue rest { plain, start };
+                    const auto cut = findCut (rest, x);
 
                     if (cut > 0)
-                        writeText (*context, x, y, rest.substring (0, cut), options.regularFont, options.textSize);
+                        writeText (*context, x, y, plain.piece (start, start + cut), options.regularFont, options.textSize);
 
-                    rest = rest.substring (cut).trimStart();
+                    for (start += cut; start < plain.length() && plain.isSpace (start);)
+                        ++start;
 
-                    if (rest.isNotEmpty())
+                    if (start < plain.length())
                     {
                         goToNextLine();
                         x = leftMargin;
@@ -743,7 +900,8 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
 
             for (int start = 0; start < shaped.length();)
             {
-                const auto cut = findCut (ShapedValue { shaped, start, options.textSize }, x);
+                ShapedValue rest { shaped, start, options.textSize };
+                const auto cut = findCut (rest, x);
 
                 if (cut > 0)
                     writeGlyphs (*context, typesetter->layOut (x, y, shaped, start, start + cut, options.textSize));
@@ -871,10 +1029,19 @@ ReportResult writePDF (const juce::File& file, juce::XmlElement* document, const
 //==============================================================================
 juce::String ReportResult::describeWhatWasNotPrinted() const
 {
+    constexpr int mostValuesNamed = 10;
+
     if (notPrintedWhole.isEmpty())
         return {};
 
+    juce::StringArray named (notPrintedWhole.begin(), std::min (notPrintedWhole.size(), mostValuesNamed));
+
+    if (notPrintedWhole.size() > mostValuesNamed)
+        named.add ("and " + juce::String (notPrintedWhole.size() - mostValuesNamed) + " more");
+
     return "\n\nSome characters could not be printed: no installed font has them, and the PDF shows "
-           "a replacement mark in their place. Not printed whole:\n- "
-         + notPrintedWhole.joinIntoString ("\n- ");
+           "a replacement mark in their place, or they are marks past the "
+         + juce::String (ShapedText::mostMarksOnABase) + " that one letter can carry, "
+           "and are left out. Not printed whole:\n- "
+         + named.joinIntoString ("\n- ");
 }

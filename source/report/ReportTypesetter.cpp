@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -770,16 +771,31 @@ void ReportTypesetter::noteNotPrintedWhole (const juce::String& label, const juc
                                             const std::vector<juce::juce_wchar>& missingCharacters)
 {
     constexpr int longest = 80;
-    auto text = (label + value).replaceCharacters ("\r\n\t", "   ");
+    constexpr int mostCodes = 8;
+    auto text = (label + value.substring (0, longest + 1)).replaceCharacters ("\r\n\t", "   ");
 
     if (text.length() > longest)
         text = text.substring (0, longest).trimEnd() + "...";
 
+    std::unordered_set<juce::juce_wchar> seen;
     juce::StringArray codes;
+    int more = 0;
 
     for (const auto c : missingCharacters)
-        codes.addIfNotAlreadyThere (codePointName (c));
+    {
+        if (! seen.insert (c).second)
+            continue;
 
-    notPrintedWhole.add ((currentPlace.isNotEmpty() ? currentPlace + ", " : juce::String()) + text.trim()
-                         + " (" + codes.joinIntoString (", ") + ")");
+        if (codes.size() < mostCodes)
+            codes.add (codePointName (c));
+        else
+            ++more;
+    }
+
+    auto list = codes.joinIntoString (", ");
+
+    if (more > 0)
+        list << " and " << more << " more";
+
+    notPrintedWhole.add ((currentPlace.isNotEmpty() ? currentPlace + ", " : juce::String()) + text.trim() + " (" + list + ")");
 }

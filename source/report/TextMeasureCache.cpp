@@ -111,6 +111,37 @@ PDFUsedFont::TextMeasures TextMeasureCache::measure (PDFUsedFont& font, const st
     return result;
 }
 
+bool TextMeasureCache::measureEach (PDFUsedFont& font, const std::vector<char32_t>& text, std::vector<GlyphExtent>& extents)
+{
+    auto& tables = fonts[&font];
+
+    UIntList glyphs;
+    font.GetFreeTypeFont()->GetGlyphsForUnicodeText (ULongList (text.begin(), text.end()), glyphs);
+
+    if (glyphs.size() != text.size())
+        return false;
+
+    extents.clear();
+    extents.reserve (glyphs.size());
+
+    for (const auto glyph : glyphs)
+    {
+        auto found = tables.glyphs.find (glyph);
+
+        if (found == tables.glyphs.end())
+            found = tables.glyphs.emplace (glyph, loadMetrics (font, glyph)).first;
+
+        const auto& metrics = found->second;
+
+        if (! metrics.loaded)
+            return false;
+
+        extents.push_back ({ metrics.advance, metrics.box.xMin, metrics.box.xMax });
+    }
+
+    return true;
+}
+
 //==============================================================================
 PDFUsedFont::TextMeasures measureReportText (PDFUsedFont& font, const std::string& utf8Text, long fontSize)
 {
@@ -118,6 +149,12 @@ PDFUsedFont::TextMeasures measureReportText (PDFUsedFont& font, const std::strin
         return font.CalculateTextDimensions (utf8Text, fontSize);
 
     return activeCache->measure (font, utf8Text, fontSize);
+}
+
+bool measureReportCharacters (PDFUsedFont& font, const std::vector<char32_t>& text,
+                              std::vector<TextMeasureCache::GlyphExtent>& extents)
+{
+    return activeCache != nullptr && ! measureDirectly && activeCache->measureEach (font, text, extents);
 }
 
 ScopedTextMeasureCache::ScopedTextMeasureCache() : previous (activeCache)

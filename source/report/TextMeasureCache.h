@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 //==============================================================================
 /**
@@ -21,6 +22,17 @@ class TextMeasureCache
 {
 public:
     PDFUsedFont::TextMeasures measure (PDFUsedFont& font, const std::string& utf8Text, long fontSize);
+
+    /** The extent of one character's glyph as CalculateTextDimensions takes it, in the
+        font's PDF units: a text's box is that of its glyphs, each from the pen position
+        that the advances before it add up to. */
+    struct GlyphExtent
+    {
+        FT_Pos advance = 0, xMin = 0, xMax = 0;
+    };
+
+    /** Each character's glyph extent; false when a glyph cannot be loaded. */
+    bool measureEach (PDFUsedFont& font, const std::vector<char32_t>& text, std::vector<GlyphExtent>& extents);
 
 private:
     struct GlyphMetrics
@@ -50,6 +62,11 @@ private:
     there is none or a ScopedDirectTextMeasuring is alive.
 */
 PDFUsedFont::TextMeasures measureReportText (PDFUsedFont& font, const std::string& utf8Text, long fontSize);
+
+/** Each character's glyph extent, through the innermost ScopedTextMeasureCache; false when
+    there is none, a ScopedDirectTextMeasuring is alive, or a glyph cannot be loaded. */
+bool measureReportCharacters (PDFUsedFont& font, const std::vector<char32_t>& text,
+                              std::vector<TextMeasureCache::GlyphExtent>& extents);
 
 /** Gives this thread's measuring a fresh cache while it lives (one per PDFWriter,
     since the cache keys fonts by address). */

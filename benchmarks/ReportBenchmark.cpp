@@ -234,11 +234,75 @@ void replayReportCalls (benchmark::State& state)
     state.counters["calls"] = (double) calls.size();
 }
 
+//==============================================================================
+// One hard value, as the project's comment, at a length and four times that length: each
+// must cost about four times as much, whatever the text.
+
+enum class HardText
+{
+    oneLatinWord,     // a pasted hash or URL
+    oneShapedWord,    // Arabic letters without a space
+    manyWords,
+    bracketPairs,     // a Hebrew letter, then "()" again and again
+    marksOnOneBase,   // a Hebrew letter, then one vowel sign again and again
+    openedIsolates,   // a Hebrew letter, then "(" and a right-to-left isolate again and again
+    unprintable       // private-use characters that no font has, each a different one
+};
+
+juce::String hardText (HardText kind, int length)
+{
+    juce::String text;
+
+    const auto repeated = [length] (const char* utf8)
+    {
+        const juce::String once (juce::CharPointer_UTF8 { utf8 });
+        return juce::String::repeatedString (once, length / once.length());
+    };
+
+    switch (kind)
+    {
+        case HardText::oneLatinWord:   return repeated ("x");
+        case HardText::oneShapedWord:  return repeated ("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85");
+        case HardText::manyWords:      return repeated ("lorem ");
+        case HardText::bracketPairs:   return juce::String (juce::CharPointer_UTF8 ("\xd7\x90")) + repeated ("()");
+        case HardText::marksOnOneBase: return juce::String (juce::CharPointer_UTF8 ("\xd7\x90")) + repeated ("\xd6\xb8");
+        case HardText::openedIsolates: return juce::String (juce::CharPointer_UTF8 ("\xd7\x90")) + repeated ("(\xe2\x81\xa7");
+
+        case HardText::unprintable:
+            for (int i = 0; i < length; ++i)
+                text += juce::String::charToString ((juce::juce_wchar) (0xf0000 + i));
+
+            return text;
+    }
+
+    return text;
+}
+
+void writeHardValue (benchmark::State& state)
+{
+    auto document = juce::parseXML ("<rin:RecordingInformationNotification><ProjectList><Project>"
+                                    + element ("Title", "Hard Texts") + "<Comment/></Project></ProjectList>"
+                                    "</rin:RecordingInformationNotification>");
+    document->getChildByName ("ProjectList")->getChildByName ("Project")->getChildByName ("Comment")
+        ->addTextElement (hardText ((HardText) state.range (0), (int) state.range (1)));
+
+    const juce::TemporaryFile output (".pdf");
+
+    for (auto _ : state)
+    {
+        if (! writePDF (output.getFile(), document.get()))
+            state.SkipWithError ("writePDF failed");
+    }
+
+    state.counters["pages"] = countPages (output.getFile());
+}
+
 // 200 sessions fill about a hundred pages, 2,000 about a thousand; in Latin letters, and
 // 200 with names in many scripts.
 BENCHMARK (writeCreditsList)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (replayReportCalls)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (writeCreditsListMeasuringDirectly)->Args ({ 200, 0 })->Unit (benchmark::kMillisecond);
+BENCHMARK (writeHardValue)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 25000, 100000 } })->Unit (benchmark::kMillisecond);
 
 } // namespace
 
@@ -253,7 +317,14 @@ int main (int argc, char** argv)
         { "writeCreditsList/200/0", "replayReportCalls/200/0" },
         { "writeCreditsList/2000/0", "replayReportCalls/2000/0" },
         { "writeCreditsList/200/1", "replayReportCalls/200/1" },
-        { "writeCreditsListMeasuringDirectly/200/0", "replayReportCalls/200/0" } });
+        { "writeCreditsListMeasuringDirectly/200/0", "replayReportCalls/200/0" },
+        { "writeHardValue/0/100000", "writeHardValue/0/25000" },
+        { "writeHardValue/1/100000", "writeHardValue/1/25000" },
+        { "writeHardValue/2/100000", "writeHardValue/2/25000" },
+        { "writeHardValue/3/100000", "writeHardValue/3/25000" },
+        { "writeHardValue/4/100000", "writeHardValue/4/25000" },
+        { "writeHardValue/5/100000", "writeHardValue/5/25000" },
+        { "writeHardValue/6/100000", "writeHardValue/6/25000" } });
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;

@@ -439,6 +439,28 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
         regionalIndicators = isRegionalIndicator (c) ? regionalIndicators + 1 : 0;
     }
 
+    // HarfBuzz also takes time in the square of a syllable's length: a unit longer than any
+    // script needs is cut, and each piece is shaped on its own.
+    std::vector<bool> startsRun ((size_t) count + 1, false);
+
+    for (int i = 0, inUnit = 0; i < count; ++i)
+    {
+        if (startsUnit[(size_t) i])
+            inUnit = 0;
+
+        if (dropped[(size_t) i])
+            continue;
+
+        if (inUnit == ShapedText::mostCharactersOfAUnit)
+        {
+            startsUnit[(size_t) i] = true;
+            startsRun[(size_t) i] = true;
+            inUnit = 0;
+        }
+
+        ++inUnit;
+    }
+
     const auto& chain = chains[bold ? 1 : 0];
     auto shapingCharacters = characters;
     std::vector<int> faceOf ((size_t) count, chain.front());
@@ -535,9 +557,14 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
     {
         int end = start + 1;
 
-        while (end < count && faceOf[(size_t) end] == faceOf[(size_t) start] && levels[(size_t) end] == levels[(size_t) start]
-               && scripts[(size_t) end] == scripts[(size_t) start])
-            ++end;
+        for (int inRun = 1; end < count && ! startsRun[(size_t) end] && faceOf[(size_t) end] == faceOf[(size_t) start]
+                             && levels[(size_t) end] == levels[(size_t) start] && scripts[(size_t) end] == scripts[(size_t) start]
+                             && ! (startsUnit[(size_t) end] && inRun >= ShapedText::longestRun);
+             ++end)
+        {
+            if (! dropped[(size_t) end])
+                ++inRun;
+        }
 
         ShapedText::Run run;
         run.begin = start;

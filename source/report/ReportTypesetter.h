@@ -74,8 +74,17 @@ public:
     const std::vector<juce::juce_wchar>& getMissingCharacters() const noexcept { return missing; }
 
     /** The most combining marks (and invisible characters) that follow one base into
-        shaping, as in Unicode's stream-safe text: more would make shaping slow. */
+        shaping, as in Unicode's stream-safe text. HarfBuzz takes time in the square of a
+        base's marks, and past some thousands of them fails an assertion. */
     static constexpr int mostMarksOnABase = 30;
+
+    /** The most characters that one unit holds (those not printed aside): a longer one,
+        such as conjuncts joined again and again, is cut and shaped in pieces. */
+    static constexpr int mostCharactersOfAUnit = mostMarksOnABase + 2;
+
+    /** The most characters that HarfBuzz shapes at once: a longer run is shaped in pieces,
+        cut between units, with the text around each piece as its context. */
+    static constexpr int longestRun = 1024;
 
     /** The most characters that one glyph reads back as: a PDF's character map allows no
         more than 512 bytes for one. */

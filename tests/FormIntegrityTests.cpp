@@ -520,6 +520,30 @@ namespace
         pumpMessages();
         return file;
     }
+
+    /** Opens a box's drop-down list with a click, as the user does. */
+    void openListOf (juce::ComboBox& box)
+    {
+        clickOn (box);
+        pumpMessages();
+
+        if (! box.isPopupActive() || juce::Component::getCurrentlyModalComponent() == nullptr)
+            throw std::runtime_error (("no list opened: " + box.getName()).toStdString());
+    }
+
+    /** The Down and Return keys, as the user presses them in the drop-down list
+        that is open (the item below the one shown is picked); nothing when no
+        list is open any more. */
+    void pickNextInOpenList()
+    {
+        auto* list = juce::Component::getCurrentlyModalComponent();
+
+        if (list == nullptr || list->getPeer() == nullptr)
+            return;
+
+        list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+        list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    }
 }
 
 TEST (FormIntegrity, aRemovalAnAnswerAPickARestoreOrAnExportKeepsTheDocumentWholeAndEveryWidgetInIt)
@@ -691,6 +715,48 @@ TEST (FormIntegrity, aRemovalAnAnswerAPickARestoreOrAnExportKeepsTheDocumentWhol
               // The new row is the newest, on top.
               EXPECT_LT (open.songwriterRow (2).getY(), open.songwriterRow (1).getY());
               EXPECT_LT (open.songwriterRow (1).getY(), open.songwriterRow (0).getY());
+          } },
+
+        { "pick in a songwriter's role list left open across a restore on the message thread", threeWorks,
+          [] (OpenEditor& open)
+          {
+              openListOf (open.songwriterRow (2).roleBox);
+              restore (open, threeWorksRestored, true);
+              pickNextInOpenList();
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (referencesOfWork (open.document(), 2), workOfRecording);
+              EXPECT_FALSE (open.songwriterRow (2).roleBox.isPopupActive());
+          } },
+
+        { "pick in the \"Session Country\" list left open across a restore on another thread", threeWorks,
+          [] (OpenEditor& open)
+          {
+              openListOf (open.widget<FormComboBox> ("Session Country"));
+              restore (open, threeWorksRestored, false);
+              pumpMessages();
+              pickNextInOpenList();
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "DE");
+              EXPECT_EQ (shownText (open.widget ("Session Country")), "Germany");
+          } },
+
+        { "pick in the \"Session Country\" list, then a restore before the pick arrives", threeWorks,
+          [] (OpenEditor& open)
+          {
+              openListOf (open.widget<FormComboBox> ("Session Country"));
+              pickNextInOpenList();
+              restore (open, threeWorksRestored, true);
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "DE");
           } },
 
         { "export from the third session", threeWorks,

@@ -521,6 +521,39 @@ namespace
         return file;
     }
 
+    /** An export to RIN during which the host restores documentXml while the
+        box or dialog of the given kind is up ("threeWay" or "save"), on the
+        message thread or another one, the refill run or still to come; true
+        when a file was written. */
+    bool exportRinWhileRestoring (OpenEditor& open, const juce::String& kind, const juce::String& documentXml,
+                                  bool onMessageThread, bool refilled)
+    {
+        open.prompts->whileOpen = [&open, kind, documentXml, onMessageThread, refilled]
+        {
+            if (open.prompts->shown.back().kind != kind)
+                return;
+
+            open.prompts->whileOpen = nullptr;
+            restore (open, documentXml, onMessageThread);
+
+            if (refilled)
+                pumpMessages();
+        };
+
+        return exportRin (open).existsAsFile();
+    }
+
+    /** The titles of every box the editor showed, in order. */
+    juce::String titlesShown (const OpenEditor& open)
+    {
+        juce::StringArray titles;
+
+        for (auto& shown : open.prompts->shown)
+            titles.add (shown.title);
+
+        return titles.joinIntoString (",");
+    }
+
     /** Opens a box's drop-down list with a click, as the user does. */
     void openListOf (juce::ComboBox& box)
     {
@@ -544,6 +577,9 @@ namespace
         list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     }
+
+    // The document restored during an export lacks the project title that validation requires.
+    const juce::String threeWorksWithoutTitle = juce::String (threeWorks).replace ("<Title>Proj</Title>", "");
 }
 
 TEST (FormIntegrity, aRemovalAnAnswerAPickARestoreOrAnExportKeepsTheDocumentWholeAndEveryWidgetInIt)
@@ -757,6 +793,44 @@ TEST (FormIntegrity, aRemovalAnAnswerAPickARestoreOrAnExportKeepsTheDocumentWhol
           {
               EXPECT_EQ (partyNames (open.document()), restoredParties);
               EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "DE");
+          } },
+
+        { "export while the host restores an invalid document during the format question", threeWorks,
+          [] (OpenEditor& open) { EXPECT_FALSE (exportRinWhileRestoring (open, "threeWay", threeWorksWithoutTitle, true, true)); },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (titlesShown (open), "Export Document,Document Changed");
+              EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Title"), "");
+          } },
+
+        { "export while the host restores on another thread during the save dialog, refilled meanwhile", threeWorks,
+          [] (OpenEditor& open) { EXPECT_FALSE (exportRinWhileRestoring (open, "save", threeWorksWithoutTitle, false, true)); },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (titlesShown (open), "Export Document,Save File,Document Changed");
+              EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Title"), "");
+          } },
+
+        { "export while the host restores on another thread during the save dialog, refill still to come", threeWorks,
+          [] (OpenEditor& open) { EXPECT_FALSE (exportRinWhileRestoring (open, "save", threeWorksWithoutTitle, false, false)); },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (titlesShown (open), "Export Document,Save File,Document Changed");
+              EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Title"), "");
+          } },
+
+        { "click EXPORT between a restore on another thread and its refill", threeWorks,
+          [] (OpenEditor& open)
+          {
+              typeInto (open.widget<FormField> ("Project Comments"), "Seen");
+              restore (open, threeWorksRestored, false);
+              EXPECT_FALSE (exportRin (open).existsAsFile());
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (titlesShown (open), "Document Changed");
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Comment"), "");
           } },
 
         { "export from the third session", threeWorks,

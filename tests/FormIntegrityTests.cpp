@@ -578,6 +578,24 @@ namespace
         list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     }
 
+    void clickRemoveSession (OpenEditor& open)
+    {
+        open.prompts->confirmations.push_back (true);
+        clickOn (open.widget ("Remove Session Button"));
+        pumpMessages();
+    }
+
+    // Two sessions carrying one reference, which the recording names once.
+    const juce::String sharedSessionReference = juce::String (threeWorks)
+        .replace ("<SessionReference>O-00002", "<SessionReference>O-00001")
+        .replace ("</SoundRecordingMusicalWorkReference>",
+                  "</SoundRecordingMusicalWorkReference><SoundRecordingSessionReference>O-00001</SoundRecordingSessionReference>");
+
+    juce::String sessionReferencesOfRecording (const juce::XmlElement& document)
+    {
+        return joined (*elementAt (document, "ResourceList/SoundRecording"), "SoundRecordingSessionReference");
+    }
+
     // The document restored during an export lacks the project title that validation requires.
     const juce::String threeWorksWithoutTitle = juce::String (threeWorks).replace ("<Title>Proj</Title>", "");
 }
@@ -831,6 +849,28 @@ TEST (FormIntegrity, aRemovalAnAnswerAPickARestoreOrAnExportKeepsTheDocumentWhol
               EXPECT_EQ (titlesShown (open), "Document Changed");
               EXPECT_EQ (partyNames (open.document()), restoredParties);
               EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Comment"), "");
+          } },
+
+        { "remove the first of two sessions carrying the reference the recording names", sharedSessionReference,
+          [] (OpenEditor& open) { clickRemoveSession (open); },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "SessionReference"), "O-00001");
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "FR");
+              EXPECT_EQ (sessionReferencesOfRecording (open.document()), "O-00001");
+          } },
+
+        { "remove the second of two sessions carrying the reference the recording names", sharedSessionReference,
+          [] (OpenEditor& open)
+          {
+              open.selectTab (1);
+              clickRemoveSession (open);
+          },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "DE");
+              EXPECT_EQ (textAt (*sessionAt (open, 1), "TerritoryCode"), "GB");
+              EXPECT_EQ (sessionReferencesOfRecording (open.document()), "O-00001");
           } },
 
         { "export from the third session", threeWorks,

@@ -690,7 +690,10 @@ TEST_F (Commands, ADialogOutlivedByItsEditorOrDocumentNeitherCrashesNorWritesInt
     };
     click ("Export Button");
 
-    EXPECT_TRUE (file.loadFileAsString().contains ("<ProjectArtist>Restored</ProjectArtist>"));
+    // The checks passed for the document replaced: nothing is written.
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (script.shown.back().title, "Document Changed");
+    EXPECT_EQ (script.count ("message"), 1);
     EXPECT_EQ (field ("Project Artist").getText(), "Restored");
 
     // The host closes the editor while the open dialog is up.

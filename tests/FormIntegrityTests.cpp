@@ -520,6 +520,84 @@ namespace
         pumpMessages();
         return file;
     }
+
+    /** An export to RIN during which the host restores documentXml while the
+        box or dialog of the given kind is up ("threeWay" or "save"), on the
+        message thread or another one, the refill run or still to come; true
+        when a file was written. */
+    bool exportRinWhileRestoring (OpenEditor& open, const juce::String& kind, const juce::String& documentXml,
+                                  bool onMessageThread, bool refilled)
+    {
+        open.prompts->whileOpen = [&open, kind, documentXml, onMessageThread, refilled]
+        {
+            if (open.prompts->shown.back().kind != kind)
+                return;
+
+            open.prompts->whileOpen = nullptr;
+            restore (open, documentXml, onMessageThread);
+
+            if (refilled)
+                pumpMessages();
+        };
+
+        return exportRin (open).existsAsFile();
+    }
+
+    /** The titles of every box the editor showed, in order. */
+    juce::String titlesShown (const OpenEditor& open)
+    {
+        juce::StringArray titles;
+
+        for (auto& shown : open.prompts->shown)
+            titles.add (shown.title);
+
+        return titles.joinIntoString (",");
+    }
+
+    /** Opens a box's drop-down list with a click, as the user does. */
+    void openListOf (juce::ComboBox& box)
+    {
+        clickOn (box);
+        pumpMessages();
+
+        if (! box.isPopupActive() || juce::Component::getCurrentlyModalComponent() == nullptr)
+            throw std::runtime_error (("no list opened: " + box.getName()).toStdString());
+    }
+
+    /** The Down and Return keys, as the user presses them in the drop-down list
+        that is open (the item below the one shown is picked); nothing when no
+        list is open any more. */
+    void pickNextInOpenList()
+    {
+        auto* list = juce::Component::getCurrentlyModalComponent();
+
+        if (list == nullptr || list->getPeer() == nullptr)
+            return;
+
+        list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+        list->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+
+    void clickRemoveSession (OpenEditor& open)
+    {
+        open.prompts->confirmations.push_back (true);
+        clickOn (open.widget ("Remove Session Button"));
+        pumpMessages();
+    }
+
+    // Two sessions carrying one reference, which the recording names once.
+    const juce::String sharedSessionReference = juce::String (threeWorks)
+        .replace ("<SessionReference>O-00002", "<SessionReference>O-00001")
+        .replace ("</SoundRecordingMusicalWorkReference>",
+                  "</SoundRecordingMusicalWorkReference><SoundRecordingSessionReference>O-00001</SoundRecordingSessionReference>");
+
+    juce::String sessionReferencesOfRecording (const juce::XmlElement& document)
+    {
+        return joined (*elementAt (document, "ResourceList/SoundRecording"), "SoundRecordingSessionReference");
+    }
+
+    // The document restored during an export lacks the project title that validation requires.
+    const juce::String threeWorksWithoutTitle = juce::String (threeWorks).replace ("<Title>Proj</Title>", "");
 }
 
 TEST (FormIntegrity, aRemovalAnAnswerAPickARestoreOrAnExportKeepsTheDocumentWholeAndEveryWidgetInIt)
@@ -691,6 +769,108 @@ TEST (FormIntegrity, aRemovalAnAnswerAPickARestoreOrAnExportKeepsTheDocumentWhol
               // The new row is the newest, on top.
               EXPECT_LT (open.songwriterRow (2).getY(), open.songwriterRow (1).getY());
               EXPECT_LT (open.songwriterRow (1).getY(), open.songwriterRow (0).getY());
+          } },
+
+        { "pick in a songwriter's role list left open across a restore on the message thread", threeWorks,
+          [] (OpenEditor& open)
+          {
+              openListOf (open.songwriterRow (2).roleBox);
+              restore (open, threeWorksRestored, true);
+              pickNextInOpenList();
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (referencesOfWork (open.document(), 2), workOfRecording);
+              EXPECT_FALSE (open.songwriterRow (2).roleBox.isPopupActive());
+          } },
+
+        { "pick in the \"Session Country\" list left open across a restore on another thread", threeWorks,
+          [] (OpenEditor& open)
+          {
+              openListOf (open.widget<FormComboBox> ("Session Country"));
+              restore (open, threeWorksRestored, false);
+              pumpMessages();
+              pickNextInOpenList();
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "DE");
+              EXPECT_EQ (shownText (open.widget ("Session Country")), "Germany");
+          } },
+
+        { "pick in the \"Session Country\" list, then a restore before the pick arrives", threeWorks,
+          [] (OpenEditor& open)
+          {
+              openListOf (open.widget<FormComboBox> ("Session Country"));
+              pickNextInOpenList();
+              restore (open, threeWorksRestored, true);
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "DE");
+          } },
+
+        { "export while the host restores an invalid document during the format question", threeWorks,
+          [] (OpenEditor& open) { EXPECT_FALSE (exportRinWhileRestoring (open, "threeWay", threeWorksWithoutTitle, true, true)); },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (titlesShown (open), "Export Document,Document Changed");
+              EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Title"), "");
+          } },
+
+        { "export while the host restores on another thread during the save dialog, refilled meanwhile", threeWorks,
+          [] (OpenEditor& open) { EXPECT_FALSE (exportRinWhileRestoring (open, "save", threeWorksWithoutTitle, false, true)); },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (titlesShown (open), "Export Document,Save File,Document Changed");
+              EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Title"), "");
+          } },
+
+        { "export while the host restores on another thread during the save dialog, refill still to come", threeWorks,
+          [] (OpenEditor& open) { EXPECT_FALSE (exportRinWhileRestoring (open, "save", threeWorksWithoutTitle, false, false)); },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (titlesShown (open), "Export Document,Save File,Document Changed");
+              EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Title"), "");
+          } },
+
+        { "click EXPORT between a restore on another thread and its refill", threeWorks,
+          [] (OpenEditor& open)
+          {
+              typeInto (open.widget<FormField> ("Project Comments"), "Seen");
+              restore (open, threeWorksRestored, false);
+              EXPECT_FALSE (exportRin (open).existsAsFile());
+          },
+          [&] (OpenEditor& open)
+          {
+              EXPECT_EQ (titlesShown (open), "Document Changed");
+              EXPECT_EQ (partyNames (open.document()), restoredParties);
+              EXPECT_EQ (textAt (open.document(), "ProjectList/Project/Comment"), "");
+          } },
+
+        { "remove the first of two sessions carrying the reference the recording names", sharedSessionReference,
+          [] (OpenEditor& open) { clickRemoveSession (open); },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "SessionReference"), "O-00001");
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "FR");
+              EXPECT_EQ (sessionReferencesOfRecording (open.document()), "O-00001");
+          } },
+
+        { "remove the second of two sessions carrying the reference the recording names", sharedSessionReference,
+          [] (OpenEditor& open)
+          {
+              open.selectTab (1);
+              clickRemoveSession (open);
+          },
+          [] (OpenEditor& open)
+          {
+              EXPECT_EQ (textAt (*sessionAt (open, 0), "TerritoryCode"), "DE");
+              EXPECT_EQ (textAt (*sessionAt (open, 1), "TerritoryCode"), "GB");
+              EXPECT_EQ (sessionReferencesOfRecording (open.document()), "O-00001");
           } },
 
         { "export from the third session", threeWorks,

@@ -211,6 +211,12 @@ void TalvenorAudioProcessorEditor::releaseSessionPart()
     sessionShown = nullptr;
 }
 
+bool TalvenorAudioProcessorEditor::showsCurrentDocument()
+{
+    const juce::ScopedLock sl (processorRef.getDocumentLock());
+    return boundDocument != nullptr && boundDocument == processorRef.getDocument();
+}
+
 void TalvenorAudioProcessorEditor::detachFromDocument()
 {
     const juce::ScopedLock sl (processorRef.getDocumentLock());

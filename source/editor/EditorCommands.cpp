@@ -20,13 +20,45 @@ namespace
         std::cout << text << "\n" << std::flush;
     }
 
+    void showDocumentChanged (TalvenorAudioProcessorEditor& editor)
+    {
+        editor.getUserPrompts().showMessage (juce::MessageBoxIconType::WarningIcon, "Document Changed",
+                                             "The host replaced the document while it was being exported, so nothing "
+                                             "was written. Check the form and export again.");
+    }
+
     //==============================================================================
     // Every modal call below may return after the host closed the editor or
-    // restored another document: the editor is checked through a SafePointer,
-    // and the document is fetched from the processor only after the dialogs.
+    // restored another document: the editor is checked through a SafePointer.
+    // Only the document the form showed at the click, and that the form's
+    // checks passed, is written: one replaced since (even by a restore whose
+    // refill is still to come) stops the export.
     void exportDocument (TalvenorAudioProcessorEditor& editor, TalvenorAudioProcessor& processor)
     {
         EditorPointer safeEditor (&editor);
+        const auto generation = editor.getBindingGeneration();
+
+        const auto isSameDocument = [&editor, generation]
+        {
+            return editor.getBindingGeneration() == generation && editor.showsCurrentDocument();
+        };
+
+        // After each question: false when the editor is gone, or when the
+        // document changed, which the user is told.
+        const auto goOn = [&]
+        {
+            if (safeEditor == nullptr)
+                return false;
+
+            if (isSameDocument())
+                return true;
+
+            showDocumentChanged (editor);
+            return false;
+        };
+
+        if (! goOn())
+            return;
 
         const auto problems = editor.validateForm();
 
@@ -40,12 +72,12 @@ namespace
         const auto format = editor.getUserPrompts().askThreeWay ("Export Document", "What format would you like to export in?",
                                                                  "RIN/XML", "PDF", {});
 
-        if (safeEditor == nullptr || (format != 1 && format != 2))
+        if (safeEditor == nullptr || (format != 1 && format != 2) || ! goOn())
             return;
 
         const auto chosen = editor.getUserPrompts().chooseFileToSave ("Save File");
 
-        if (safeEditor == nullptr || chosen == juce::File())
+        if (safeEditor == nullptr || chosen == juce::File() || ! goOn())
             return;
 
         const bool asPdf = format == 2;
@@ -59,28 +91,40 @@ namespace
 
         juce::String fileText;
         std::unique_ptr<juce::XmlElement> reportCopy;
+        bool replaced = false;
 
-        // Only the preparation holds the lock: a host saving its project from another
-        // thread must not wait while the file is written.
+        // Only the check and the preparation hold the lock: a host saving its
+        // project from another thread must not wait while the file is written.
         {
             const juce::ScopedLock sl (processor.getDocumentLock());
 
-            // The preparation deletes elements that widgets are bound to.
-            const auto tabShown = editor.getCurrentSessionIndex();
-            editor.detachFromDocument();
+            replaced = ! isSameDocument();
 
-            auto* document = processor.getDocument();
-            document->readyDocumentForExport (target);
+            if (! replaced)
+            {
+                // The preparation deletes elements that widgets are bound to.
+                const auto tabShown = editor.getCurrentSessionIndex();
+                editor.detachFromDocument();
 
-            if (asPdf)
-                reportCopy = std::make_unique<juce::XmlElement> (*document);
-            else
-                fileText = RinFile::createFileText (*document);
+                auto* document = processor.getDocument();
+                document->readyDocumentForExport (target);
 
-            // Rebound at once, so that no widget points into what the
-            // preparation deleted while the file is written and the box below
-            // is open; the user stays on the session they were editing.
-            editor.populateForm (tabShown);
+                if (asPdf)
+                    reportCopy = std::make_unique<juce::XmlElement> (*document);
+                else
+                    fileText = RinFile::createFileText (*document);
+
+                // Rebound at once, so that no widget points into what the
+                // preparation deleted while the file is written and the box below
+                // is open; the user stays on the session they were editing.
+                editor.populateForm (tabShown);
+            }
+        }
+
+        if (replaced)
+        {
+            showDocumentChanged (editor);
+            return;
         }
 
         const auto report = asPdf ? writePDF (target, reportCopy.get()) : ReportResult();

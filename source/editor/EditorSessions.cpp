@@ -359,9 +359,17 @@ void TalvenorAudioProcessorEditor::removeSession()
     const auto reference = readChildText (*session, "SessionReference");
     auto* recording = getCurrentSoundRecording();
 
+    // Another tool may give two sessions one reference: the recording's
+    // reference goes with the last session carrying it.
+    bool carriedByAnother = false;
+
+    for (auto* other : sessions->getChildWithTagNameIterator ("Session"))
+        if (other != session && readChildText (*other, "SessionReference") == reference)
+            carriedByAnother = true;
+
     for (auto* sessionReference : recording->getChildWithTagNameIterator ("SoundRecordingSessionReference"))
     {
-        if (valueText (accessTextChild (sessionReference)) == reference)
+        if (! carriedByAnother && valueText (accessTextChild (sessionReference)) == reference)
         {
             deleteNode (*recording, *sessionReference);
             break;

@@ -3,6 +3,8 @@
 #include "FormField.h"
 #include "ZarnConstants.h"
 
+#include <utility>
+
 //==============================================================================
 FormComboBox::FormComboBox()
     : juce::ComboBox (juce::String())
@@ -74,6 +76,17 @@ void FormComboBox::cancelPendingChange()
     // juce::ComboBox hides its AsyncUpdater base; the conversion is the only
     // way to reach it.
     ((juce::AsyncUpdater&) *this).cancelPendingUpdate();
+
+    // A list already closed by a pick hands the pick over only later.
+    ++listGeneration;
+
+    if (std::exchange (listShown, false))
+    {
+        if (isPopupActive())
+            hidePopup();
+        else
+            juce::PopupMenu::dismissAllActiveMenus();
+    }
 }
 
 void FormComboBox::deliverPendingChange()
@@ -82,6 +95,47 @@ void FormComboBox::deliverPendingChange()
 }
 
 //==============================================================================
+// juce::ComboBox's own list, but its pick is dropped once cancelPendingChange
+// has run: the box may show another node's value by the time the pick arrives.
+void FormComboBox::showPopup()
+{
+    auto* textLabel = findTextLabel();
+
+    if (textLabel == nullptr)
+    {
+        juce::ComboBox::showPopup();
+        return;
+    }
+
+    auto menu = *getRootMenu();
+    const auto selectedId = getSelectedId();
+
+    for (juce::PopupMenu::MenuItemIterator iterator (menu, true); iterator.next();)
+    {
+        auto& item = iterator.getItem();
+
+        if (item.itemID != 0)
+            item.isTicked = (item.itemID == selectedId);
+    }
+
+    auto& lf = getLookAndFeel();
+    menu.setLookAndFeel (&lf);
+    listShown = true;
+
+    menu.showMenuAsync (lf.getOptionsForComboBoxPopupMenu (*this, *textLabel),
+                        [safeThis = SafePointer<FormComboBox> (this), opened = listGeneration] (int result)
+                        {
+                            if (safeThis == nullptr || safeThis->listGeneration != opened)
+                                return;
+
+                            safeThis->listShown = false;
+                            safeThis->hidePopup();
+
+                            if (result != 0)
+                                safeThis->setSelectedId (result);
+                        });
+}
+
 void FormComboBox::paintOverChildren (juce::Graphics& g)
 {
     paintRoundedCornerMask (g, *this);

@@ -38,9 +38,10 @@ public:
     /** True when the shown text is neither empty, the placeholder nor "- no choice -". */
     bool hasInput() const;
 
-    /** Drops a change notification that is still on its way to the listeners
-        (a pick made with sendNotificationAsync, as the drop-down list does):
-        for a box about to show another node's value. */
+    /** Drops a change that is still on its way to the listeners: a queued
+        notification (a pick made with sendNotificationAsync), and any pick
+        from a drop-down list opened before, which is closed with no pick if
+        still open. For a box about to show another node's value. */
     void cancelPendingChange();
 
     /** Hands a change notification that is still on its way to the listeners
@@ -48,6 +49,8 @@ public:
     void deliverPendingChange();
 
     //==============================================================================
+    /** @internal */
+    void showPopup() override;
     /** @internal */
     void paintOverChildren (juce::Graphics&) override;
     /** @internal */
@@ -64,6 +67,10 @@ private:
     juce::Label* findTextLabel() const;
 
     juce::String placeholder;
+
+    // Counts the cancellations: a list's pick arrives only in the count it was opened in.
+    int listGeneration = 0;
+    bool listShown = false;
     const juce::LookAndFeel* labelLook = nullptr;
     std::optional<juce::Colour> textColourSet;
 

@@ -65,6 +65,15 @@ public:
         document); populateForm binds everything again. */
     void detachFromDocument();
 
+    /** Counts the detachments from a document: an action that began under
+        another count began while the form showed another document, or
+        another binding of it. */
+    int getBindingGeneration() const noexcept                { return bindingGeneration; }
+
+    /** True when the form is bound to the processor's current document; false
+        between a restore on another thread and the refill that follows it. */
+    bool showsCurrentDocument();
+
     /** The index of the session tab being shown. */
     int getCurrentSessionIndex() const noexcept                { return tabBar.getCurrentTabIndex(); }
 

@@ -185,8 +185,11 @@ namespace
                 return;
         }
 
-        const juce::ScopedLock sl (processor.getDocumentLock());
+        // setDocument takes the document lock itself, after asking for the open
+        // editor, which is never asked for under that lock.
         processor.setDocument (std::move (result.document));
+
+        const juce::ScopedLock sl (processor.getDocumentLock());
         editor.populateForm();
     }
 }

@@ -1,3 +1,4 @@
+#include "report/BidiParagraph.h"
 #include "report/CreditsReport.h"
 #include "report/TextMeasureCache.h"
 
@@ -18,6 +19,7 @@
 
 #include <malloc.h>
 #include <pthread.h>
+#include <unicode/ubidi.h>
 
 namespace
 {
@@ -1157,6 +1159,43 @@ TEST_F (ReportContent, printsAnyTextOfAnyLengthIntoAValidFileAndNamesWhatItLeftO
             EXPECT_TRUE (message.isEmpty()) << message;
         else
             EXPECT_TRUE (message.contains ("Project, Comments: ") && message.contains (c.notPrinted)) << message;
+    }
+}
+
+TEST (ReportBidi, ordersALongTextOfWordsInFourScriptsAsIcuOrdersItWhole)
+{
+    // Words, numbers and punctuation in Latin, Hebrew and Arabic, thousands of characters
+    // without a line break, starting with either direction.
+    const std::u32string words[] { U"studio", U"\u05e9\u05dc\u05d5\u05dd", U"\u0633\u0644\u0627\u0645", U"2024",
+                                   U"take", U"\u05d3\u05d5\u05d3", U"3.5", U"\u0645\u062d\u0645\u062f" };
+    const std::u32string gaps[] { U" ", U", ", U" - ", U". " };
+
+    for (const auto first : { 0, 1 })
+    {
+        std::vector<char32_t> text;
+        juce::Random random (first + 7);
+
+        for (int i = 0; text.size() < 6000; ++i)
+        {
+            const auto& word = i == 0 ? words[first] : words[random.nextInt ((int) std::size (words))];
+            const auto& gap = gaps[random.nextInt ((int) std::size (gaps))];
+            text.insert (text.end(), word.begin(), word.end());
+            text.insert (text.end(), gap.begin(), gap.end());
+        }
+
+        std::u16string utf16 (text.begin(), text.end()); // no character beyond the first plane
+        auto status = U_ZERO_ERROR;
+        auto* whole = ubidi_open();
+        ubidi_setPara (whole, utf16.data(), (int32_t) utf16.size(), UBIDI_DEFAULT_LTR, nullptr, &status);
+        ASSERT_TRUE (U_SUCCESS (status));
+        const auto* expected = ubidi_getLevels (whole, &status);
+        ASSERT_TRUE (U_SUCCESS (status));
+
+        const BidiParagraph paragraph (text);
+        ASSERT_GT (text.size(), 4u * BidiParagraph::longestStretch);
+        EXPECT_EQ (paragraph.getBaseLevel(), ubidi_getParaLevel (whole));
+        EXPECT_EQ (paragraph.getLevels(), std::vector<unsigned char> (expected, expected + text.size()));
+        ubidi_close (whole);
     }
 }
 

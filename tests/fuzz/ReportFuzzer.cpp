@@ -11,8 +11,9 @@
 
 namespace
 {
-    // Each printed differently: after a bold label, as a bold heading, and (the party's
-    // name, which a songwriter line prints in parentheses) on a line of its own.
+    // Printed in each of the report's ways: the comments after a bold label, the session
+    // type as a bold heading, the party's name after its roles' labels and alone on the
+    // songwriters' line.
     enum Value { projectComment, sessionType, partyName, sessionComment, numValues };
 
     bool isXmlCharacter (juce::uint32 c)

@@ -913,8 +913,9 @@ ParseResult parseUtf8 (const void* data, size_t numBytes, RawCarriageReturnsInTe
     if (! isValidUtf8 (bytes, numBytes))
         return { nullptr, "the text is not valid UTF-8" };
 
-    // A zero byte ends the text, as it does for the framework's reader.
-    const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, numBytes));
+    // A zero byte ends the text, as it does for the framework's reader. An empty file's
+    // block has no data at all, which memchr must not be given.
+    const auto* zero = numBytes > 0 ? static_cast<const char*> (std::memchr (bytes, 0, numBytes)) : nullptr;
     const auto length = zero != nullptr ? (size_t) (zero - bytes) : numBytes;
     return parseBytes (bytes, length, carriageReturns);
 }

@@ -416,9 +416,10 @@ TEST_F (Commands, ImportsReplaceTheDocumentOnlyWithARinDocumentAndLoseNothingOth
         };
     };
 
+    // replaceWithData deletes the file when given no bytes: an empty file is created.
     const auto bytes = [] (std::string content)
     {
-        return [content] (const juce::File& f) { f.replaceWithData (content.data(), content.size()); };
+        return [content] (const juce::File& f) { f.replaceWithData (content.data(), content.size()) && f.create(); };
     };
 
     std::string deep;
@@ -458,7 +459,7 @@ TEST_F (Commands, ImportsReplaceTheDocumentOnlyWithARinDocumentAndLoseNothingOth
           "The imported file does not contain the proper top level tag, <rin:RecordingInformationNotification>", false },
         { "malformed.rin", bytes ("<rin:RecordingInformationNotification><a></rin:RecordingInformationNotification>"),
           "ERROR", "Unable to import malformed.rin,\n", false },
-        { "empty.xml", bytes (""), "ERROR", "Unable to import empty.xml,\n", false },
+        { "empty.xml", bytes (""), "ERROR", "Unable to import empty.xml,\nnot enough input", false },
         { "cut.rin", bytes ("<r>ab\xe2"), "ERROR", "Unable to import cut.rin,\n", false },
         { "deep.rin", bytes (deep), "ERROR", "Unable to import deep.rin,\n", false },
         { "laughs.rin", bytes (laughs), "ERROR", "Unable to import laughs.rin,\n", false },

@@ -34,3 +34,10 @@ target_link_libraries (PDFWriter PUBLIC LibAesgm Freetype::Freetype ZLIB::ZLIB J
 target_compile_definitions (PDFWriter PUBLIC PDFHUMMUS_NO_TIFF=1 PDFHUMMUS_NO_PNG=1)
 target_compile_options (PDFWriter PRIVATE -w)
 target_compile_options (LibAesgm PRIVATE -w)
+
+# Nothing outside the plug-in calls PDF-Writer: its symbols stay inside the module
+# instead of being exported from it and looked up by the loader at every scan.
+set_target_properties (PDFWriter LibAesgm PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)

@@ -31,7 +31,8 @@ if [ "$actual" != "$expected" ]; then
     exit 1
 fi
 
-tar -xzf "$tarball" -C "$work" package/src/deps/PDFWriter package/src/deps/LibAesgm
+# Unpacked with today's times, so that a build folder recompiles everything a re-fetch replaced.
+tar -xzf "$tarball" --touch -C "$work" package/src/deps/PDFWriter package/src/deps/LibAesgm
 for patch_file in "${patches[@]}"; do
     patch --quiet --forward --no-backup-if-mismatch -p1 -d "$work/package/src/deps" < "$patch_file"
 done

@@ -27,12 +27,12 @@ juce::String element (const juce::String& tag, const juce::String& text)
 const juce::StringArray& namesInManyScripts()
 {
     static const juce::StringArray names {
-        juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90"),
-        juce::CharPointer_UTF8 ("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"),
-        juce::CharPointer_UTF8 ("\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xb9\xe0\xa5\x81\xe0\xa4\xb2 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe"),
-        juce::CharPointer_UTF8 ("\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80"),
-        juce::CharPointer_UTF8 ("\xd7\x93\xd7\x95\xd7\x93 \xd7\x9b\xd7\x94\xd7\x9f"),
-        juce::CharPointer_UTF8 ("\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e"),
+        juce::String (juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90")),
+        juce::String (juce::CharPointer_UTF8 ("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85")),
+        juce::String (juce::CharPointer_UTF8 ("\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xb9\xe0\xa5\x81\xe0\xa4\xb2 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe")),
+        juce::String (juce::CharPointer_UTF8 ("\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80")),
+        juce::String (juce::CharPointer_UTF8 ("\xd7\x93\xd7\x95\xd7\x93 \xd7\x9b\xd7\x94\xd7\x9f")),
+        juce::String (juce::CharPointer_UTF8 ("\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e")),
     };
     return names;
 }
@@ -297,12 +297,107 @@ void writeHardValue (benchmark::State& state)
     state.counters["pages"] = countPages (output.getFile());
 }
 
+//==============================================================================
+// A document in four scripts against the same document with each of their characters
+// replaced by a Latin letter: what a user pays for one non-Latin name, in time and in
+// bytes read from the font files.
+
+/** Names in Japanese, Arabic, Hindi and Korean. */
+const juce::StringArray& namesInFourScripts()
+{
+    static const juce::StringArray names {
+        juce::String (juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90")),
+        juce::String (juce::CharPointer_UTF8 ("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85")),
+        juce::String (juce::CharPointer_UTF8 ("\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xb9\xe0\xa5\x81\xe0\xa4\xb2 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe")),
+        juce::String (juce::CharPointer_UTF8 ("\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80")),
+    };
+    return names;
+}
+
+/** Every party named and every session commented in one of the four scripts; with
+    inLatinLetters, each of their characters becomes a Latin letter (same length). */
+std::unique_ptr<juce::XmlElement> scriptDocument (int sessionCount, bool inLatinLetters)
+{
+    juce::String parties, sessions;
+    int partyCount = 1;
+
+    for (int i = 0; i < sessionCount; ++i)
+    {
+        const auto& name = namesInFourScripts()[i % 4];
+        sessions << "<Session>" << element ("SessionType", "Tracking") << element ("StartDateTime", "2024-03-05T00:00:00")
+                 << element ("VenueName", "Studio A") << element ("VenueRoom", "Room 2")
+                 << element ("VenueAddress", "12 Harbour Street, Oslo") << element ("TerritoryCode", "NO")
+                 << element ("Comment", juce::String::repeatedString (name + " ", 6) + "took the vocal in one pass.")
+                 << element ("SessionDataCarrierReference", "D-00001");
+
+        for (int j = 0; j < 3; ++j)
+        {
+            const auto reference = "P-" + juce::String (++partyCount).paddedLeft ('0', 5);
+            parties << "<Party>" << element ("PartyReference", reference)
+                    << "<PartyName>" << element ("FullName", namesInFourScripts()[partyCount % 4] + " " + juce::String (partyCount))
+                    << "</PartyName></Party>";
+
+            sessions << "<ContributorReference>" << element ("SessionContributorReference", reference)
+                     << element ("Role", "StudioProducer") << element ("Role", "Musician")
+                     << element ("InstrumentType", "Voice") << "</ContributorReference>";
+        }
+
+        sessions << "</Session>";
+    }
+
+    juce::String text ("<rin:RecordingInformationNotification>"
+                       "<PartyList><Party>" + element ("PartyReference", "P-00001")
+                       + "<PartyName>" + element ("FullName", "Harbour Records") + "</PartyName></Party>" + parties + "</PartyList>"
+                       "<MusicalWorkList><MusicalWork/></MusicalWorkList>"
+                       "<ResourceList><SoundRecording><Title>" + element ("TitleText", "Night Drive") + "</Title></SoundRecording></ResourceList>"
+                       "<ProjectList><Project>" + element ("Title", "Night Drive") + element ("Label", "P-00001") + "</Project></ProjectList>"
+                       "<SessionList>" + sessions + "</SessionList>"
+                       "<DataCarrierList><DataCarrier>" + element ("DataCarrierReference", "D-00001")
+                       + element ("DataCarrierType", "DigitalAudioTape") + "</DataCarrier></DataCarrierList>"
+                       "</rin:RecordingInformationNotification>");
+
+    if (inLatinLetters)
+    {
+        juce::String latin;
+        latin.preallocateBytes (text.getNumBytesAsUTF8());
+
+        for (auto c : text)
+            latin << juce::String::charToString (c < 0x80 ? c : (juce::juce_wchar) ('a' + c % 26));
+
+        text = latin;
+    }
+
+    return juce::parseXML (text);
+}
+
+/** The credits list of scriptDocument (state.range (0), state.range (1) == 0), with the
+    bytes that each export reads. */
+void writeScriptOrLatinDocument (benchmark::State& state)
+{
+    const auto document = scriptDocument ((int) state.range (0), state.range (1) == 0);
+    const juce::TemporaryFile output (".pdf");
+    const auto readBefore = testing_helpers::bytesReadByThisProcess();
+
+    for (auto _ : state)
+    {
+        if (! writePDF (output.getFile(), document.get()))
+            state.SkipWithError ("writePDF failed");
+    }
+
+    const auto read = (double) (testing_helpers::bytesReadByThisProcess() - readBefore);
+    state.counters["MB_read"] = read / (double) state.iterations() / 1.0e6;
+    state.counters["pages"] = countPages (output.getFile());
+}
+
 // 200 sessions fill about a hundred pages, 2,000 about a thousand; in Latin letters, and
 // 200 with names in many scripts.
 BENCHMARK (writeCreditsList)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (replayReportCalls)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (writeCreditsListMeasuringDirectly)->Args ({ 200, 0 })->Unit (benchmark::kMillisecond);
 BENCHMARK (writeHardValue)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 25000, 100000 } })->Unit (benchmark::kMillisecond);
+// 260 sessions fill about a hundred pages in either, 2,340 about nine hundred.
+BENCHMARK (writeScriptOrLatinDocument)->Args ({ 260, 0 })->Args ({ 260, 1 })->Args ({ 2340, 0 })->Args ({ 2340, 1 })
+    ->Unit (benchmark::kMillisecond);
 
 } // namespace
 
@@ -324,7 +419,11 @@ int main (int argc, char** argv)
         { "writeHardValue/3/100000", "writeHardValue/3/25000" },
         { "writeHardValue/4/100000", "writeHardValue/4/25000" },
         { "writeHardValue/5/100000", "writeHardValue/5/25000" },
-        { "writeHardValue/6/100000", "writeHardValue/6/25000" } });
+        { "writeHardValue/6/100000", "writeHardValue/6/25000" },
+        { "writeScriptOrLatinDocument/260/1", "writeScriptOrLatinDocument/260/0" },
+        { "writeScriptOrLatinDocument/2340/1", "writeScriptOrLatinDocument/2340/0" },
+        { "writeScriptOrLatinDocument/2340/0", "writeScriptOrLatinDocument/260/0" },
+        { "writeScriptOrLatinDocument/2340/1", "writeScriptOrLatinDocument/260/1" } });
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,8 @@
 # PDF-Writer (PDFHummus) and its AES helper, built as static libraries from the
-# sources that scripts/fetch-pdfwriter.sh unpacks, against the system's FreeType,
-# zlib, libjpeg, libtiff and libpng.
+# sources that scripts/fetch-pdfwriter.sh unpacks (and patches), against the system's
+# FreeType, zlib and libjpeg. The report writes JPEG only, so PDF-Writer is built
+# without its TIFF and PNG images: libtiff and the six libraries it brings would
+# otherwise be loaded into every host that scans the plug-in.
 
 # A project that embeds this one may point at its own PDF-Writer checkout.
 set (TALVENOR_PDFWRITER_DIR "${PROJECT_SOURCE_DIR}/third_party/pdfwriter" CACHE PATH
@@ -14,8 +16,6 @@ endif()
 find_package (Freetype REQUIRED)
 find_package (ZLIB REQUIRED)
 find_package (JPEG REQUIRED)
-find_package (TIFF REQUIRED)
-find_package (PNG REQUIRED)
 
 add_library (LibAesgm STATIC
     "${PDFWRITER_ROOT}/LibAesgm/aescrypt.c"
@@ -29,6 +29,15 @@ target_include_directories (LibAesgm SYSTEM PUBLIC "${PDFWRITER_ROOT}/LibAesgm")
 file (GLOB PDFWRITER_SOURCES CONFIGURE_DEPENDS "${PDFWRITER_ROOT}/PDFWriter/*.cpp")
 add_library (PDFWriter STATIC ${PDFWRITER_SOURCES})
 target_include_directories (PDFWriter SYSTEM PUBLIC "${PDFWRITER_ROOT}/PDFWriter")
-target_link_libraries (PDFWriter PUBLIC LibAesgm Freetype::Freetype ZLIB::ZLIB JPEG::JPEG TIFF::TIFF PNG::PNG)
+target_link_libraries (PDFWriter PUBLIC LibAesgm Freetype::Freetype ZLIB::ZLIB JPEG::JPEG)
+# Public: the switches change PDF-Writer's headers (DocumentContext's members).
+target_compile_definitions (PDFWriter PUBLIC PDFHUMMUS_NO_TIFF=1 PDFHUMMUS_NO_PNG=1)
 target_compile_options (PDFWriter PRIVATE -w)
 target_compile_options (LibAesgm PRIVATE -w)
+
+# Nothing outside the plug-in calls PDF-Writer: its symbols stay inside the module
+# instead of being exported from it and looked up by the loader at every scan.
+set_target_properties (PDFWriter LibAesgm PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)

@@ -8,9 +8,9 @@ build_dir="${TALVENOR_BUILD_DIR:-$root/build}"
 build_type="${TALVENOR_BUILD_TYPE:-Debug}"
 
 packages=(
-    cmake ninja-build g++ pkg-config git ca-certificates openssl
+    cmake ninja-build g++ pkg-config git ca-certificates openssl patch
     juce-modules-source
-    libfreetype-dev zlib1g-dev libjpeg-dev libtiff-dev libpng-dev
+    libfreetype-dev zlib1g-dev libjpeg-dev libpng-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libfontconfig1-dev libasound2-dev
     libexpat1-dev

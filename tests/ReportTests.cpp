@@ -1,5 +1,6 @@
 #include "report/BidiParagraph.h"
 #include "report/CreditsReport.h"
+#include "report/ReportRecording.h"
 #include "report/TextMeasureCache.h"
 
 #include <PDFPage.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include <malloc.h>
 #include <pthread.h>
@@ -1418,3 +1420,50 @@ TEST_F (ReportMeasuring, writesALatinGreekAndCyrillicDocumentByteForByteAsBefore
     }
 }
 
+
+//==============================================================================
+// Font files are read through PDF-Writer's buffered stream, which subsetting and
+// FreeType move about in before nearly every read.
+
+TEST_F (ReportFile, readsEachFontFileItEmbedsAboutOnce)
+{
+    const juce::String names[] { juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90"),
+                                    juce::CharPointer_UTF8 ("\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85"),
+                                    juce::CharPointer_UTF8 ("\xe0\xa4\xb0\xe0\xa4\xbe\xe0\xa4\xb9\xe0\xa5\x81\xe0\xa4\xb2 \xe0\xa4\xb6\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa4\xbe"),
+                                    juce::CharPointer_UTF8 ("\xea\xb9\x80\xeb\xaf\xbc\xec\xa4\x80") };
+    DocumentParts parts;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto reference = "P-2" + juce::String (i).paddedLeft ('0', 4);
+        parts.parties << party (reference, names[i % 4] + " " + juce::String (i));
+        parts.sessions << "<Session>" << element ("SessionType", "Tracking") << element ("VenueName", names[(i + 1) % 4])
+                       << element ("Comment", juce::String::repeatedString (names[i % 4] + " ", 5))
+                       << contributor (reference, { "StudioProducer" }, { "Voice" }) << "</Session>";
+    }
+
+    const auto document = parts.build();
+    const auto pdf = folder.getChildFile ("scripts.pdf");
+    const ScopedReportRecording recording;
+    const auto readBefore = testing_helpers::bytesReadByThisProcess();
+    ASSERT_GE (readBefore, 0) << "no rchar in /proc/self/io";
+
+    ASSERT_TRUE (writePDF (pdf, document.get()));
+    const auto read = testing_helpers::bytesReadByThisProcess() - readBefore;
+
+    std::set<std::string> fontFiles;
+
+    for (const auto& call : recording.calls)
+        if (call.kind == ReportCall::Kind::loadFont)
+            fontFiles.insert (call.text);
+
+    juce::int64 fontBytes = 0;
+
+    for (const auto& path : fontFiles)
+        fontBytes += juce::File (path).getSize();
+
+    // Liberation Sans and its bold, DejaVu Sans, Lohit Devanagari, Droid Sans Fallback, NanumGothic.
+    ASSERT_GE (fontFiles.size(), 6u);
+    EXPECT_LT (read, 2 * fontBytes) << "read " << read << " bytes for " << fontBytes << " bytes of fonts";
+    EXPECT_TRUE (textOf (pdf).contains (names[0])) << textOf (pdf);
+}

@@ -91,4 +91,17 @@ namespace testing_helpers
 
         return { bytes.data(), bytes.size() };
     }
+
+    /** The bytes this process has read so far through read() and its kin, from files
+        and pipes alike (rchar in /proc/self/io); -1 where the kernel does not say. */
+    inline long long bytesReadByThisProcess()
+    {
+        const auto io = juce::File ("/proc/self/io").loadFileAsString();
+
+        for (const auto& line : juce::StringArray::fromLines (io))
+            if (line.startsWith ("rchar:"))
+                return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+        return -1;
+    }
 }

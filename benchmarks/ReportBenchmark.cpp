@@ -23,6 +23,22 @@ juce::String element (const juce::String& tag, const juce::String& text)
     return "<" + tag + ">" + text + "</" + tag + ">";
 }
 
+/** A prepared document around the given parties and sessions: one label, one work, one
+    recording and one data carrier. */
+juce::String documentText (const juce::String& parties, const juce::String& sessions)
+{
+    return "<rin:RecordingInformationNotification>"
+           "<PartyList><Party>" + element ("PartyReference", "P-00001")
+         + "<PartyName>" + element ("FullName", "Harbour Records") + "</PartyName></Party>" + parties + "</PartyList>"
+           "<MusicalWorkList><MusicalWork/></MusicalWorkList>"
+           "<ResourceList><SoundRecording><Title>" + element ("TitleText", "Night Drive") + "</Title></SoundRecording></ResourceList>"
+           "<ProjectList><Project>" + element ("Title", "Night Drive") + element ("Label", "P-00001") + "</Project></ProjectList>"
+           "<SessionList>" + sessions + "</SessionList>"
+           "<DataCarrierList><DataCarrier>" + element ("DataCarrierReference", "D-00001")
+         + element ("DataCarrierType", "DigitalAudioTape") + "</DataCarrier></DataCarrierList>"
+           "</rin:RecordingInformationNotification>";
+}
+
 /** Names and a comment in Japanese, Arabic, Hindi, Korean, Hebrew and Chinese. */
 const juce::StringArray& namesInManyScripts()
 {
@@ -75,16 +91,7 @@ std::unique_ptr<juce::XmlElement> longDocument (int sessionCount, bool inManyScr
         sessions << "</Session>";
     }
 
-    return juce::parseXML ("<rin:RecordingInformationNotification>"
-                           "<PartyList><Party>" + element ("PartyReference", "P-00001")
-                           + "<PartyName>" + element ("FullName", "Harbour Records") + "</PartyName></Party>" + parties + "</PartyList>"
-                           "<MusicalWorkList><MusicalWork/></MusicalWorkList>"
-                           "<ResourceList><SoundRecording><Title>" + element ("TitleText", "Night Drive") + "</Title></SoundRecording></ResourceList>"
-                           "<ProjectList><Project>" + element ("Title", "Night Drive") + element ("Label", "P-00001") + "</Project></ProjectList>"
-                           "<SessionList>" + sessions + "</SessionList>"
-                           "<DataCarrierList><DataCarrier>" + element ("DataCarrierReference", "D-00001")
-                           + element ("DataCarrierType", "DigitalAudioTape") + "</DataCarrier></DataCarrierList>"
-                           "</rin:RecordingInformationNotification>");
+    return juce::parseXML (documentText (parties, sessions));
 }
 
 int countPages (const juce::File& pdf)
@@ -345,16 +352,7 @@ std::unique_ptr<juce::XmlElement> scriptDocument (int sessionCount, bool inLatin
         sessions << "</Session>";
     }
 
-    juce::String text ("<rin:RecordingInformationNotification>"
-                       "<PartyList><Party>" + element ("PartyReference", "P-00001")
-                       + "<PartyName>" + element ("FullName", "Harbour Records") + "</PartyName></Party>" + parties + "</PartyList>"
-                       "<MusicalWorkList><MusicalWork/></MusicalWorkList>"
-                       "<ResourceList><SoundRecording><Title>" + element ("TitleText", "Night Drive") + "</Title></SoundRecording></ResourceList>"
-                       "<ProjectList><Project>" + element ("Title", "Night Drive") + element ("Label", "P-00001") + "</Project></ProjectList>"
-                       "<SessionList>" + sessions + "</SessionList>"
-                       "<DataCarrierList><DataCarrier>" + element ("DataCarrierReference", "D-00001")
-                       + element ("DataCarrierType", "DigitalAudioTape") + "</DataCarrier></DataCarrierList>"
-                       "</rin:RecordingInformationNotification>");
+    auto text = documentText (parties, sessions);
 
     if (inLatinLetters)
     {

@@ -41,6 +41,16 @@ TextMeasureCache::GlyphMetrics TextMeasureCache::loadMetrics (PDFUsedFont& font,
     return metrics;
 }
 
+const TextMeasureCache::GlyphMetrics& TextMeasureCache::metricsOf (PDFUsedFont& font, FontTables& tables, unsigned int glyph)
+{
+    auto found = tables.glyphs.find (glyph);
+
+    if (found == tables.glyphs.end())
+        found = tables.glyphs.emplace (glyph, loadMetrics (font, glyph)).first;
+
+    return found->second;
+}
+
 // The box in PDF units, as CalculateTextDimensions builds it; false when a glyph
 // could not be loaded.
 bool TextMeasureCache::findBox (PDFUsedFont& font, FontTables& tables, const std::string& utf8Text, FT_BBox& box)
@@ -58,12 +68,7 @@ bool TextMeasureCache::findBox (PDFUsedFont& font, FontTables& tables, const std
 
     for (const auto glyph : glyphs)
     {
-        auto found = tables.glyphs.find (glyph);
-
-        if (found == tables.glyphs.end())
-            found = tables.glyphs.emplace (glyph, loadMetrics (font, glyph)).first;
-
-        const auto& metrics = found->second;
+        const auto& metrics = metricsOf (font, tables, glyph);
 
         if (! metrics.loaded)
             return false;
@@ -126,12 +131,7 @@ bool TextMeasureCache::measureEach (PDFUsedFont& font, const std::vector<char32_
 
     for (const auto glyph : glyphs)
     {
-        auto found = tables.glyphs.find (glyph);
-
-        if (found == tables.glyphs.end())
-            found = tables.glyphs.emplace (glyph, loadMetrics (font, glyph)).first;
-
-        const auto& metrics = found->second;
+        const auto& metrics = metricsOf (font, tables, glyph);
 
         if (! metrics.loaded)
             return false;

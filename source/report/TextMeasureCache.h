@@ -50,6 +50,7 @@ private:
     };
 
     static GlyphMetrics loadMetrics (PDFUsedFont& font, unsigned int glyph);
+    static const GlyphMetrics& metricsOf (PDFUsedFont& font, FontTables& tables, unsigned int glyph);
     static bool findBox (PDFUsedFont& font, FontTables& tables, const std::string& utf8Text, FT_BBox& box);
 
     std::map<PDFUsedFont*, FontTables> fonts;

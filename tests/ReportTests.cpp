@@ -1120,7 +1120,7 @@ TEST_F (ReportContent, printsAnyTextOfAnyLengthIntoAValidFileAndNamesWhatItLeftO
         { "a hundred thousand bracket pairs", repeated ({ alef }, 1) + repeated ({ '(', ')' }, 100000), {} },
         { "forty thousand marks on one base", repeated ({ alef }, 1) + repeated ({ 0x05b8 }, 40000), "U+05B8" },
         { "forty thousand marks on one Latin base", "a" + repeated ({ 0x0301 }, 40000), "U+0301" },
-        { "marks and joiners on one base", repeated ({ 0x0633 }, 1) + repeated ({ 0x064e, 0x200c }, 20000), "U+064E" },
+        { "marks and joiners on one base", repeated ({ 0x0633 }, 1) + repeated ({ 0x064e, 0x200c }, 40000), "U+064E" },
         { "conjuncts joined again and again", repeated ({ 0x0930, 0x094d, 0x200d }, 20000), {} },
         { "one long word", repeated ({ 'x' }, 128000), {} },
         { "one long shaped word", repeated ({ 0x0633, 0x0644, 0x0627, 0x0645 }, 8000), {} },

@@ -364,15 +364,17 @@ void TalvenorAudioProcessorEditor::removeSession()
     bool carriedByAnother = false;
 
     for (auto* other : sessions->getChildWithTagNameIterator ("Session"))
-        if (other != session && readChildText (*other, "SessionReference") == reference)
-            carriedByAnother = true;
+        carriedByAnother = carriedByAnother || (other != session && readChildText (*other, "SessionReference") == reference);
 
-    for (auto* sessionReference : recording->getChildWithTagNameIterator ("SoundRecordingSessionReference"))
+    if (! carriedByAnother)
     {
-        if (! carriedByAnother && valueText (accessTextChild (sessionReference)) == reference)
+        for (auto* sessionReference : recording->getChildWithTagNameIterator ("SoundRecordingSessionReference"))
         {
-            deleteNode (*recording, *sessionReference);
-            break;
+            if (valueText (accessTextChild (sessionReference)) == reference)
+            {
+                deleteNode (*recording, *sessionReference);
+                break;
+            }
         }
     }
 

@@ -137,7 +137,7 @@ void drawLogo (PDFWriter& writer, PageContentContext& context)
 // fits (n, x), and the next place where a line may end, nextBreak (from): a space, or -1
 // when there is none. Each of them costs about what the line takes, not the whole rest.
 template <typename Value>
-int findCut (Value& value, int x)
+int findCut (const Value& value, int x)
 {
     const auto fits = [&] (int length)
     {
@@ -876,8 +876,7 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
 
                 for (int start = 0; start < plain.length();)
                 {
-                    PlainValue rest { plain, start };
-                    const auto cut = findCut (rest, x);
+                    const auto cut = findCut (PlainValue { plain, start }, x);
 
                     if (cut > 0)
                         writeText (*context, x, y, plain.piece (start, start + cut), options.regularFont, options.textSize);
@@ -900,8 +899,7 @@ PDFPage* writeTextToPage (PDFWriter& writer, PDFPage* page, const ReportLines& l
 
             for (int start = 0; start < shaped.length();)
             {
-                ShapedValue rest { shaped, start, options.textSize };
-                const auto cut = findCut (rest, x);
+                const auto cut = findCut (ShapedValue { shaped, start, options.textSize }, x);
 
                 if (cut > 0)
                     writeGlyphs (*context, typesetter->layOut (x, y, shaped, start, start + cut, options.textSize));

@@ -691,23 +691,19 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
 
     std::partial_sum (advances.begin(), advances.end(), std::back_inserter (shaped.unitEnds));
 
-    std::vector<bool> breakBefore ((size_t) shaped.length(), false);
-
-    for (int unit = 0; unit < shaped.length(); ++unit)
-    {
-        const auto first = characters[(size_t) shaped.unitStarts[(size_t) unit]];
-        const auto last = unit > 0 ? characters[(size_t) shaped.unitStarts[(size_t) unit] - 1] : U' ';
-
-        breakBefore[(size_t) unit] = isWhiteSpace (first)
-                                  || (unit > 0 && (isIdeographic (first) || isIdeographic (last))
-                                      && ! isWhiteSpace (last) && ! mustNotStartLine (first) && ! mustNotEndLine (last));
-    }
-
+    // Where a line may end, and from each unit the next such place.
     shaped.breaks.assign ((size_t) shaped.length(), -1);
 
     for (int unit = shaped.length() - 1; unit >= 0; --unit)
-        shaped.breaks[(size_t) unit] = breakBefore[(size_t) unit] ? unit
-                                     : unit + 1 < shaped.length() ? shaped.breaks[(size_t) unit + 1] : -1;
+    {
+        const auto first = characters[(size_t) shaped.unitStarts[(size_t) unit]];
+        const auto last = unit > 0 ? characters[(size_t) shaped.unitStarts[(size_t) unit] - 1] : U' ';
+        const auto breakBefore = isWhiteSpace (first)
+                              || (unit > 0 && (isIdeographic (first) || isIdeographic (last))
+                                  && ! isWhiteSpace (last) && ! mustNotStartLine (first) && ! mustNotEndLine (last));
+
+        shaped.breaks[(size_t) unit] = breakBefore ? unit : unit + 1 < shaped.length() ? shaped.breaks[(size_t) unit + 1] : -1;
+    }
 
     return shaped;
 }

@@ -161,6 +161,10 @@ bool replay (const juce::File& file, const std::vector<ReportCall>& calls)
                 fonts[call.font] = writer.GetFontForFile (call.text, 0);
                 break;
 
+            case ReportCall::Kind::loadGlyphRunFont:
+                fonts[call.font] = loadGlyphRunFont (writer, call.text);
+                break;
+
             case ReportCall::Kind::newPage:
                 page = new PDFPage();
                 page->SetMediaBox (PDFRectangle (0, 0, 612, 792));

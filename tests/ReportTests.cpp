@@ -3,6 +3,7 @@
 #include "report/ReportRecording.h"
 #include "report/TextMeasureCache.h"
 
+#include <FreeTypeFaceWrapper.h>
 #include <PDFPage.h>
 #include <PDFUsedFont.h>
 #include <PDFWriter.h>
@@ -16,12 +17,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
 #include <malloc.h>
 #include <pthread.h>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 namespace
 {
@@ -1047,6 +1050,338 @@ TEST_F (ReportContent, writesAValidFileWhateverSequencesOfCharactersTheUserTyped
 }
 
 //==============================================================================
+// What a reader takes from the written file: each font's codes, glyphs and widths as qpdf
+// reads them, and the characters that pdftotext copies out.
+
+/** A font of a PDF: its name without the subset tag, each code with the text that its
+    ToUnicode map gives it (a code listed twice is kept twice), and each code's width. */
+struct EmbeddedFont
+{
+    juce::String name;
+    bool isCid = false;
+    std::vector<std::pair<unsigned int, std::u32string>> toUnicode;
+    std::map<unsigned int, int> widths;
+};
+
+std::u32string fromUtf16Hex (const juce::String& hex)
+{
+    std::u16string units;
+
+    for (int i = 0; i + 4 <= hex.length(); i += 4)
+        units.push_back ((char16_t) hex.substring (i, i + 4).getHexValue32());
+
+    const juce::String text (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (units.c_str())));
+    std::u32string characters;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        characters.push_back ((char32_t) p.getAndAdvance());
+
+    return characters;
+}
+
+/** Each code of a ToUnicode CMap with its text, from its bfchar and bfrange entries. */
+std::vector<std::pair<unsigned int, std::u32string>> readToUnicode (const juce::String& cmap)
+{
+    std::vector<std::pair<unsigned int, std::u32string>> entries;
+    juce::StringArray tokens;
+    tokens.addTokens (cmap.replace ("<", " <").replace (">", "> "), " \r\n\t", {});
+    tokens.removeEmptyStrings();
+
+    const auto hexOf = [] (const juce::String& token) { return token.trimCharactersAtStart ("<").trimCharactersAtEnd (">"); };
+    juce::String section;
+
+    for (int i = 0; i < tokens.size(); ++i)
+    {
+        if (tokens[i].startsWith ("begin"))
+            section = tokens[i];
+        else if (section == "beginbfchar" && tokens[i].startsWith ("<") && i + 1 < tokens.size())
+            entries.emplace_back ((unsigned int) hexOf (tokens[i]).getHexValue32(), fromUtf16Hex (hexOf (tokens[i + 1]))), ++i;
+        else if (section == "beginbfrange" && tokens[i].startsWith ("<") && i + 2 < tokens.size())
+        {
+            const auto first = (unsigned int) hexOf (tokens[i]).getHexValue32();
+            const auto last = (unsigned int) hexOf (tokens[i + 1]).getHexValue32();
+            auto text = fromUtf16Hex (hexOf (tokens[i + 2]));
+
+            for (auto code = first; code <= last && ! text.empty(); ++code, ++text.back())
+                entries.emplace_back (code, text);
+
+            i += 2;
+        }
+    }
+
+    return entries;
+}
+
+std::vector<EmbeddedFont> fontsOf (const juce::File& pdf)
+{
+    const auto json = juce::JSON::parse (runTool ({ "qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline",
+                                                    "--decode-level=generalized", pdf.getFullPathName() }).output);
+    const auto objects = json["qpdf"][1];
+    const auto dictionaryOf = [&objects] (const juce::var& reference)
+    {
+        const auto object = objects[juce::Identifier ("obj:" + reference.toString())];
+        return object.hasProperty ("stream") ? object["stream"]["dict"] : object["value"];
+    };
+
+    std::vector<EmbeddedFont> fonts;
+
+    for (const auto& property : objects.getDynamicObject()->getProperties())
+    {
+        const auto& value = property.value["value"];
+
+        if (value["/Type"] != juce::var ("/Font") || value["/Subtype"] == juce::var ("/CIDFontType2"))
+            continue;
+
+        EmbeddedFont font;
+        font.name = value["/BaseFont"].toString().fromFirstOccurrenceOf ("+", false, false);
+        font.isCid = value["/Subtype"] == juce::var ("/Type0");
+
+        juce::MemoryOutputStream cmap;
+        juce::Base64::convertFromBase64 (cmap, objects[juce::Identifier ("obj:" + value["/ToUnicode"].toString())]["stream"]["data"].toString());
+        font.toUnicode = readToUnicode (cmap.toString());
+
+        if (font.isCid)
+        {
+            const auto widths = dictionaryOf (value["/DescendantFonts"][0])["/W"];
+
+            for (int i = 0; i < widths.size();)
+            {
+                const auto first = (unsigned int) (int) widths[i];
+
+                if (widths[i + 1].isArray())
+                {
+                    for (int k = 0; k < widths[i + 1].size(); ++k)
+                        font.widths[first + (unsigned int) k] = (int) widths[i + 1][k];
+
+                    i += 2;
+                }
+                else
+                {
+                    for (auto code = first; code <= (unsigned int) (int) widths[i + 1]; ++code)
+                        font.widths[code] = (int) widths[i + 2];
+
+                    i += 3;
+                }
+            }
+        }
+        else
+        {
+            const auto widths = value["/Widths"];
+
+            for (int i = 0; i < widths.size(); ++i)
+                font.widths[(unsigned int) ((int) value["/FirstChar"] + i)] = (int) widths[i];
+        }
+
+        fonts.push_back (std::move (font));
+    }
+
+    return fonts;
+}
+
+/** Every font of the file maps each code to one glyph, and gives each code the width of
+    that glyph in the font file it came from: the CID's glyph in a CID font, the glyph of
+    the code's character in a simple one. */
+void expectEachCodeToStandForOneGlyphOfItsOwnWidth (const juce::File& pdf)
+{
+    juce::TemporaryFile scratch (".pdf");
+    PDFWriter reference;
+    reference.StartPDF (scratch.getFile().getFullPathName().toStdString(), ePDFVersion13);
+
+    juce::StringArray paths { defaultFonts.regularFontPath, defaultFonts.boldFontPath };
+
+    for (const auto& fallback : defaultFonts.fallbackFonts)
+        paths.addArray ({ fallback.regularPath, fallback.boldPath });
+
+    std::map<juce::String, FreeTypeFaceWrapper*> filesByName;
+
+    for (const auto& path : paths)
+        if (auto* font = path.isNotEmpty() ? reference.GetFontForFile (path.toStdString(), 0) : nullptr)
+            filesByName[FT_Get_Postscript_Name (*font->GetFreeTypeFont())] = font->GetFreeTypeFont();
+
+    const auto fonts = fontsOf (pdf);
+    ASSERT_FALSE (fonts.empty());
+
+    for (const auto& font : fonts)
+    {
+        SCOPED_TRACE ((font.isCid ? "CID font " : "simple font ") + font.name);
+        auto* file = filesByName[font.name];
+        ASSERT_NE (file, nullptr);
+        std::set<unsigned int> codes;
+
+        for (const auto& [code, text] : font.toUnicode)
+        {
+            EXPECT_TRUE (codes.insert (code).second) << "code " << code << " is mapped twice";
+            ASSERT_FALSE (text.empty());
+
+            const auto glyph = font.isCid ? code : FT_Get_Char_Index (*file, (FT_ULong) text.front());
+            const auto width = font.widths.find (code);
+            ASSERT_NE (width, font.widths.end()) << "code " << code << " has no width";
+            EXPECT_EQ (width->second, file->GetGlyphWidth (glyph)) << "code " << code;
+        }
+    }
+
+    reference.Reset();
+}
+
+/** The characters of a text that a reader sees, counted: neither white space, nor line
+    breaks and controls, nor the invisible characters that steer joining, direction and
+    variants (ZWJ, ZWNJ, the soft hyphen, variation selectors, CGJ). */
+std::map<char32_t, int> visibleCharacters (const juce::String& text)
+{
+    std::map<char32_t, int> counts;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = (UChar32) p.getAndAdvance();
+        const auto type = u_charType (c);
+        const auto invisible = type == U_FORMAT_CHAR || type == U_CONTROL_CHAR || type == U_SPACE_SEPARATOR
+                            || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR || c == 0x34f
+                            || (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xe0100 && c <= 0xe01ef);
+
+        if (! invisible)
+            ++counts[(char32_t) c];
+    }
+
+    return counts;
+}
+
+juce::String describe (const std::map<char32_t, int>& counts)
+{
+    juce::String text;
+
+    for (const auto& [c, count] : counts)
+        text << juce::String::charToString ((juce::juce_wchar) c) << " (U+" << juce::String::toHexString ((int) c).toUpperCase() << ") x" << count << "\n";
+
+    return text;
+}
+
+TEST_F (ReportContent, printsAndReadsBackExactlyWhatEachValueHoldsWhateverScriptsMix)
+{
+    const auto u = [] (const char* utf8) { return juce::String (juce::CharPointer_UTF8 (utf8)); };
+    const struct
+    {
+        const char* what;
+        juce::StringArray values;              // session comments, in one document
+        juce::String latin = {};               // a value of the document that must stand where it stands alone
+        juce::StringArray lines = {};          // lines that the body must hold, in this order
+        juce::String firstWordOfLastLine = {}; // the leftmost word of the document's last line
+    } cases[] {
+        { "an Arabic name with round brackets before a Latin value",
+          { u ("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 Remix (\xd9\x86\xd8\xb3\xd8\xae\xd8\xa9)"), "Live (2024)" }, "Live (2024)" },
+        { "Hebrew with square brackets and guillemets before a Latin value",
+          { u ("\xd7\x9e\xd7\x99\xd7\xa7\xd7\xa1 Remix [\xd7\x92\xd7\xa8\xd7\xa1\xd7\x94] Live \xc2\xab\xd7\x97\xd7\x99\xc2\xbb"), u ("Live [2024] \xc2\xabx\xc2\xbb") },
+          u ("Live [2024] \xc2\xabx\xc2\xbb") },
+        { "a right-to-left bracket, then a left-to-right one",
+          { u ("\xd7\x90\xd7\x91 x (\xd7\x92)"), u ("(x) \xd7\xa9") } },
+        { "a reph over a vowel sign", { u ("\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xac\xe0\xa5\x88") } },
+        { "a consonant alone, then in a cluster whose parts have no glyph of their own",
+          { u ("\xe0\xa4\x95"), u ("\xe0\xa4\x95\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa5\x87") } },
+        { "conjuncts, then a short word with their first consonant",
+          { u ("\xe0\xa4\xa7\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xae\xe0\xa5\x87\xe0\xa4\x82\xe0\xa4\xa6\xe0\xa5\x8d\xe0\xa4\xb0"),
+            u ("\xe0\xa4\xa7\xe0\xa4\xa8") } },
+        { "an Arabic mark, then a lam-alef", { u ("\xd8\xa8\xd9\x8b"), u ("\xd9\x84\xd9\x8b\xd8\xa7") } },
+        { "characters that share a glyph with another",
+          { u ("1\xe2\x81\x84" "2"), u ("1\xe2\x88\x95" "2"), u ("a\xc2\xb7" "b\xe2\x88\x99" "c"), u ("x\xc2\xa0y;\xcd\xbe") } },
+        { "line and paragraph separators and a next-line control",
+          { u ("abc\xe2\x80\xa8" "def"), u ("x\xc2\x85y"), u ("ab\xe2\x80\xa9\xd7\x90\xd7\x91 12 c") },
+          {}, { "Comments: abc", "def", "Comments: x", "y", "Comments: ab" }, "c" },
+        { "a soft hyphen inside a word", { u ("co\xc2\xad" "operation") }, {}, { "Comments: cooperation" } },
+    };
+
+    const auto documentOf = [] (const juce::StringArray& comments)
+    {
+        DocumentParts parts;
+
+        for (const auto& comment : comments)
+            parts.sessions << "<Session>" << element ("Comment", comment) << "</Session>";
+
+        return parts;
+    };
+
+    const ScopedReportDate date (juce::Time (2001, 1, 3, 12, 0));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto pdf = write (documentOf (c.values), "values.pdf");
+        expectValidPdf (pdf);
+        expectEachCodeToStandForOneGlyphOfItsOwnWidth (pdf);
+
+        // Each value's characters are read back, none lost and none gained: the file holds
+        // those of the same document without the values, and theirs.
+        juce::StringArray none;
+
+        for (int i = 0; i < c.values.size(); ++i)
+            none.add ({});
+        auto expected = visibleCharacters (textOf (write (documentOf (none), "without.pdf")));
+
+        for (const auto& value : c.values)
+            for (const auto& [character, count] : visibleCharacters ("Comments:" + value))
+                expected[character] += count;
+
+        const auto read = visibleCharacters (textOf (pdf));
+        EXPECT_EQ (read, expected) << "read:\n" << describe (read) << "expected:\n" << describe (expected);
+
+        // The Latin value and the date stand where they stand without what comes before them.
+        const auto pages = readPages (pdf);
+
+        if (c.latin.isNotEmpty())
+        {
+            const auto alone = readPages (write (documentOf ({ c.latin }), "alone.pdf"));
+
+            for (const auto& text : { "Comments: " + c.latin, juce::String ("2001-02-03") })
+            {
+                const auto* line = findLine (pages, text);
+                const auto* reference = findLine (alone, text);
+                EXPECT_TRUE (line != nullptr && reference != nullptr) << text << " not in:\n" << bodyOf (pages).joinIntoString ("\n");
+
+                for (int i = 0; line != nullptr && reference != nullptr && i < line->words.size(); ++i)
+                    EXPECT_NEAR (line->words[i].xMax, reference->words[i].xMax, 0.01) << text;
+            }
+        }
+
+        const auto body = bodyOf (pages);
+        int from = 0;
+
+        for (const auto& line : c.lines)
+        {
+            const auto at = body.indexOf (line, false, from);
+            EXPECT_GE (at, 0) << line << " not in order in:\n" << body.joinIntoString ("\n");
+            from = juce::jmax (from, at + 1);
+        }
+
+        if (c.firstWordOfLastLine.isNotEmpty())
+        {
+            EXPECT_EQ (pages.back().lines[pages.back().lines.size() - 2].words.getFirst().text, c.firstWordOfLastLine);
+        }
+    }
+}
+
+TEST_F (ReportLayout, wrapsAHeadingTooLongForItsLineInsideThePage)
+{
+    const auto type = juce::String::repeatedString ("Overdub ", 30) + "Vocals";
+    DocumentParts parts;
+    parts.sessions = "<Session>" + element ("SessionType", type) + element ("Comment", "after") + "</Session>";
+
+    const auto pages = report (parts);
+    juce::StringArray words;
+
+    for (const auto& page : pages)
+    {
+        for (const auto& line : page.lines)
+        {
+            for (const auto& word : line.words)
+            {
+                EXPECT_LE (word.xMax, 612) << word.text;
+                words.add (word.text);
+            }
+        }
+    }
+
+    EXPECT_TRUE (words.joinIntoString (" ").contains (type + " Session: Comments: after")) << words.joinIntoString (" ");
+}
+
+//==============================================================================
 // Texts built to break a bidirectional algorithm, a shaper or a line cutter.
 
 juce::String repeated (std::initializer_list<juce::juce_wchar> characters, int times)
@@ -1454,7 +1789,7 @@ TEST_F (ReportFile, readsEachFontFileItEmbedsAboutOnce)
     std::set<std::string> fontFiles;
 
     for (const auto& call : recording.calls)
-        if (call.kind == ReportCall::Kind::loadFont)
+        if (call.kind == ReportCall::Kind::loadFont || call.kind == ReportCall::Kind::loadGlyphRunFont)
             fontFiles.insert (call.text);
 
     juce::int64 fontBytes = 0;

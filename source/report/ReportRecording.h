@@ -14,6 +14,7 @@ struct ReportCall
     enum class Kind
     {
         loadFont,     // GetFontForFile (text, 0), giving font
+        loadGlyphRunFont, // loadGlyphRunFont (text), giving font
         newPage,      // a new PDFPage with the US-Letter media box
         startContext, // StartPageContentContext on the newest page
         endContext,   // EndPageContentContext

@@ -3,6 +3,7 @@
 #include <AbstractContentContext.h>
 #include <FreeTypeFaceWrapper.h>
 #include <PDFUsedFont.h>
+#include <PDFWriter.h>
 
 #include <hb.h>
 
@@ -207,6 +208,30 @@ void drawGlyphRun (AbstractContentContext& context, const GlyphRun& run)
         context.WriteFreeCode ("EMC\n");
 }
 
+PDFUsedFont* loadGlyphRunFont (PDFWriter& writer, const juce::String& path)
+{
+    // PDF-Writer keeps one font object per path: the same file asked for under an
+    // equivalent path is an object of its own.
+    const auto slash = path.lastIndexOfChar ('/');
+    const auto ownPath = path.substring (0, slash + 1) + "./" + path.substring (slash + 1);
+    auto* font = writer.GetFontForFile (ownPath.toStdString(), 0);
+
+    // A font whose first glyphs cannot take the simple form is written in its CID form from
+    // then on: the first glyph handed over, the empty glyph with no text, settles it.
+    if (font != nullptr)
+    {
+        ObjectIDType fontObject = 0;
+        UShortList codes;
+        bool isCid = false;
+
+        if (font->EncodeStringForShowing ({ GlyphUnicodeMapping (0, ULongVector()) }, fontObject, codes, isCid) != PDFHummus::eSuccess
+            || ! isCid)
+            return nullptr;
+    }
+
+    return font;
+}
+
 //==============================================================================
 double ShapedText::width (int begin, int end, int size) const
 {
@@ -225,6 +250,14 @@ int ShapedText::nextBreak (int from) const
 bool ShapedText::isSpace (int unit) const
 {
     return isWhiteSpace (characters[(size_t) unitStarts[(size_t) unit]]);
+}
+
+juce::String ShapedText::text (int begin, int end) const
+{
+    const auto* first = characters.data() + unitStarts[(size_t) begin];
+    const auto* last = characters.data() + unitStarts[(size_t) end];
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (first)),
+                         juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (last)));
 }
 
 //==============================================================================
@@ -260,10 +293,39 @@ struct ReportTypesetter::Face
     {
         auto found = pdfWidths.find (glyph);
 
+        if (pdfFont == nullptr)
+            return 0;
+
         if (found == pdfWidths.end())
             found = pdfWidths.emplace (glyph, (double) pdfFont->GetFreeTypeFont()->GetGlyphWidth (glyph)).first;
 
         return found->second;
+    }
+
+    /** The characters that the font draws with the glyph of a lower code point, such as
+        U+00A0 with the space's: a glyph reads back as one text in a whole file. */
+    void findCharactersSharingAGlyph()
+    {
+        auto* unicodes = hb_set_create();
+        hb_face_collect_unicodes (face, unicodes);
+        std::unordered_set<hb_codepoint_t> glyphsSeen;
+
+        for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next (unicodes, &c);)
+        {
+            hb_codepoint_t glyph = 0;
+
+            if (hb_font_get_nominal_glyph (font, c, &glyph) && ! glyphsSeen.insert (glyph).second)
+                sharingAGlyph.insert ((char32_t) c);
+        }
+
+        hb_set_destroy (unicodes);
+    }
+
+    /** The text that PDF-Writer keeps for the glyph, as the first run that drew it gave it:
+        the glyph reads back as that text wherever it stands in the file. */
+    const std::vector<unsigned long>& textOfGlyph (unsigned short glyph, const std::vector<unsigned long>& text)
+    {
+        return textsOfGlyphs.try_emplace (glyph, text).first->second;
     }
 
     const juce::String path;
@@ -274,18 +336,25 @@ struct ReportTypesetter::Face
     bool usable;
     PDFUsedFont* pdfFont;
     std::unordered_map<unsigned short, double> pdfWidths;
+    std::unordered_set<char32_t> sharingAGlyph;
+
+    // The empty glyph has no text: it settled the font's form (loadGlyphRunFont).
+    std::unordered_map<unsigned short, std::vector<unsigned long>> textsOfGlyphs { { 0, {} } };
 
     JUCE_DECLARE_NON_COPYABLE (Face)
 };
 
 //==============================================================================
-ReportTypesetter::ReportTypesetter (PDFUsedFont& primaryRegular, const juce::String& primaryRegularPath,
-                                    PDFUsedFont& primaryBold, const juce::String& primaryBoldPath,
+ReportTypesetter::ReportTypesetter (const juce::String& primaryRegularPath, const juce::String& primaryBoldPath,
                                     const std::vector<FallbackFont>& fallbacks, FontLoader fontLoader)
     : loadFont (std::move (fontLoader))
 {
-    faces.push_back (std::make_unique<Face> (primaryRegularPath, &primaryRegular));
-    faces.push_back (std::make_unique<Face> (primaryBoldPath, &primaryBold));
+    for (const auto& path : { primaryRegularPath, primaryBoldPath })
+    {
+        faces.push_back (std::make_unique<Face> (path, nullptr));
+        faces.back()->findCharactersSharingAGlyph();
+    }
+
     chains[0].push_back (0);
     chains[1].push_back (1);
 
@@ -324,7 +393,7 @@ bool ReportTypesetter::isPlain (const juce::String& text, bool bold) const
     {
         const auto c = (char32_t) p.getAndAdvance();
 
-        if ((c < 0x20 || c >= 0x7f) && ! primary.has (c))
+        if ((c < 0x20 || c >= 0x7f) && (! primary.has (c) || primary.sharingAGlyph.count (c) != 0))
             return false;
     }
 
@@ -470,10 +539,14 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
     {
         if (replacementFace < 0)
         {
+            for (const auto index : chain)
+                if (faces[(size_t) index]->has (replacementMark) && pdfFontOf (*faces[(size_t) index]) != nullptr)
+                    return replacementFace = index;
+
             replacementFace = chain.front();
 
             for (const auto index : chain)
-                if (faces[(size_t) index]->has (replacementMark) && pdfFontOf (*faces[(size_t) index]) != nullptr)
+                if (pdfFontOf (*faces[(size_t) index]) != nullptr)
                     return replacementFace = index;
         }
 
@@ -669,6 +742,7 @@ ShapedText ReportTypesetter::shape (const juce::String& text, bool bold)
     }
 
     hb_buffer_destroy (buffer);
+    shaped.printed = std::move (shapingCharacters);
 
     //==============================================================================
     // The units' advances, and where a line may end.
@@ -746,13 +820,12 @@ std::vector<GlyphRun> ReportTypesetter::layOut (double x, double y, const Shaped
         const auto to = std::max (start, previous) + 1;
         const auto& run = text.runs[(size_t) runIndex];
 
+        auto& face = *faces[(size_t) run.face];
         GlyphRun glyphRun;
-        glyphRun.font = faces[(size_t) run.face]->pdfFont;
+        glyphRun.font = face.pdfFont;
         glyphRun.size = size;
         glyphRun.x = pen;
         glyphRun.y = y;
-        auto inOrder = true;
-        auto lastCluster = -1;
 
         // The stretch's glyphs, in the run's order.
         const auto byCluster = [&run] (int glyph, int cluster) { return run.clusters[(size_t) glyph] < cluster; };
@@ -764,21 +837,34 @@ std::vector<GlyphRun> ReportTypesetter::layOut (double x, double y, const Shaped
 
         std::sort (glyphsOfStretch.begin(), glyphsOfStretch.end());
 
+        // What readers make of the glyphs: each glyph's text in the font, left to right, and
+        // the whole turned round for right-to-left text. Where that is not the stretch's
+        // characters, the run says what it reads.
+        std::u32string reading, characters;
+
         for (const auto g : glyphsOfStretch)
         {
-            const auto cluster = run.clusters[(size_t) g];
+            auto glyph = run.glyphs[(size_t) g];
+            glyph.text = face.textOfGlyph (glyph.id, glyph.text);
 
-            inOrder = inOrder && (run.rightToLeft || cluster > lastCluster);
-            lastCluster = cluster;
+            if (glyph.text.empty())
+                reading.push_back (0); // read as a zero character
+            else
+                reading.append (glyph.text.begin(), glyph.text.end());
 
-            glyphRun.glyphs.push_back (run.glyphs[(size_t) g]);
-            pen += run.glyphs[(size_t) g].advance * size;
+            pen += glyph.advance * size;
+            glyphRun.glyphs.push_back (std::move (glyph));
         }
 
-        if (! inOrder)
-            for (auto i = from; i < to; ++i)
-                if (! isIgnorable (text.characters[(size_t) i]) && ! text.dropped[(size_t) i])
-                    glyphRun.actualText.push_back (text.characters[(size_t) i]);
+        if (run.rightToLeft)
+            std::reverse (reading.begin(), reading.end());
+
+        for (auto i = from; i < to; ++i)
+            if (! isIgnorable (text.printed[(size_t) i]) && ! text.dropped[(size_t) i])
+                characters.push_back (text.printed[(size_t) i]);
+
+        if (reading != characters)
+            glyphRun.actualText = std::move (characters);
 
         if (! glyphRun.glyphs.empty())
             laidOut.push_back (std::move (glyphRun));

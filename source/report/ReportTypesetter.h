@@ -12,6 +12,7 @@
 
 class AbstractContentContext;
 class PDFUsedFont;
+class PDFWriter;
 
 //==============================================================================
 /** A font that the report falls back to for characters that Liberation Sans lacks. */
@@ -39,13 +40,24 @@ struct GlyphRun
     double x = 0, y = 0;
     std::vector<Glyph> glyphs;         // left to right
 
-    /** The run's characters in reading order when its glyphs do not follow them one by one
-        (reordered vowel signs): readers take this text for the run. Empty otherwise. */
+    /** The run's characters in reading order when its glyphs, as the font maps them to
+        text, do not read as those characters (reordered vowel signs, ligatures, mirrored
+        brackets, a glyph shared by several characters): readers take this text for the
+        run. Empty otherwise. */
     std::u32string actualText;
 };
 
 /** Writes the run with PDF-Writer's glyph-level text operators, each glyph at its place. */
 void drawGlyphRun (AbstractContentContext& context, const GlyphRun& run);
+
+/** The writer's font for glyph runs from the given file: a font object of their own, apart
+    from the one that WriteText uses for the same file, and written in its CID form only.
+
+    PDF-Writer gives a simple (WinAnsi) font a code by the text that comes with a glyph.
+    Shaped glyphs come with text that is not theirs (a mirrored bracket, a ligature), so
+    in such a font two glyphs could share one code. In the CID form the code is the glyph,
+    and every glyph keeps its own width. */
+PDFUsedFont* loadGlyphRunFont (PDFWriter& writer, const juce::String& path);
 
 //==============================================================================
 /**
@@ -68,6 +80,9 @@ public:
 
     /** True for a unit of white space: dropped at the start of a continued line. */
     bool isSpace (int unit) const;
+
+    /** The characters of units begin to end. */
+    juce::String text (int begin, int end) const;
 
     /** The characters not printed: each that no font has, printed as a replacement mark,
         and each combining mark past the most that one base carries. */
@@ -104,6 +119,7 @@ private:
     };
 
     std::vector<char32_t> characters;
+    std::vector<char32_t> printed;   // the characters as shaped: a replacement mark for each that no font has
     std::vector<bool> dropped;       // per character: a mark past the most on one base
     BidiParagraph bidi;
     std::vector<int> unitStarts;     // the first character of each unit, then the length
@@ -130,16 +146,14 @@ class ReportTypesetter
 public:
     using FontLoader = std::function<PDFUsedFont* (const juce::String& path)>;
 
-    /** primaryRegular and primaryBold are Liberation Sans, as the writer loaded them from
-        their paths; loadFont gives the writer's font for a file when a fallback is first
-        needed. */
-    ReportTypesetter (PDFUsedFont& primaryRegular, const juce::String& primaryRegularPath,
-                      PDFUsedFont& primaryBold, const juce::String& primaryBoldPath,
+    /** primaryRegular and primaryBold are Liberation Sans; loadFont gives the writer's font
+        for glyph runs from a file (loadGlyphRunFont) when a face is first needed. */
+    ReportTypesetter (const juce::String& primaryRegularPath, const juce::String& primaryBoldPath,
                       const std::vector<FallbackFont>& fallbacks, FontLoader loadFont);
     ~ReportTypesetter();
 
-    /** True when Liberation Sans has every character of the text: it is then written with
-        WriteText in that font, as it always was. */
+    /** True when Liberation Sans has every character of the text, each with a glyph of its
+        own: it is then written with WriteText in that font, as it always was. */
     bool isPlain (const juce::String& text, bool bold) const;
 
     ShapedText shape (const juce::String& text, bool bold);

@@ -58,12 +58,12 @@ bool isWhiteSpaceOrControl (UCharDirection direction)
 // span it.
 size_t endOfStretch (const std::vector<char32_t>& text, size_t start)
 {
-    const auto limit = start + (size_t) BidiParagraph::longestStretch;
+    const auto limit = start + (size_t) BidiParagraph::longestWholeParagraph;
 
     if (text.size() <= limit)
         return text.size();
 
-    for (auto cut = limit; cut > start + (size_t) BidiParagraph::longestStretch / 2; --cut)
+    for (auto cut = limit; cut > start + (size_t) BidiParagraph::longestWholeParagraph / 2; --cut)
         if (isStrong (directionOf (text[cut])) && isStrong (directionOf (text[cut - 1])))
             return cut;
 

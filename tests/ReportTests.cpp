@@ -1199,7 +1199,10 @@ std::u32string repeatedText (const std::u32string& once, size_t times)
 TEST (ReportBidi, ordersLongParagraphsAsIcuOrdersThemWhole)
 {
     // Up to the longest whole paragraph, ICU's levels on the whole text whatever crosses a
-    // thousand characters.
+    // thousand characters; beyond it, the same where open controls, numbers and marks cross
+    // the cuts between stretches.
+    const auto beyond = (size_t) BidiParagraph::longestWholeParagraph * 5 / 2;
+
     const struct
     {
         const char* name;
@@ -1216,6 +1219,14 @@ TEST (ReportBidi, ordersLongParagraphsAsIcuOrdersThemWhole)
         { "brackets, numbers, an isolate and an override across a thousand characters",
           wordsInFourScripts (0, 950) + U"(\u05d0 1, 2, 3 \u2067abc \u202e" + wordsInFourScripts (1, 300)
               + U"\u202c\u2069 ef) 4, 5 " + wordsInFourScripts (1, 2000) },
+        { "an override open across every stretch", U"go \u202e" + wordsInFourScripts (0, beyond) + U"\u202c done" },
+        { "an isolate open across every stretch", U"go \u2067" + wordsInFourScripts (1, beyond) + U"\u2069 done" },
+        { "a first-strong isolate whose first letter comes after a stretch",
+          U"go \u2068" + repeatedText (U"1 ", beyond / 2) + U"\u05d0\u2069 done" },
+        { "a long number list after Hebrew", U"a \u05d0\u05d1 " + repeatedText (U"12, ", beyond / 4) },
+        { "a vowel mark on each of many Arabic letters", U"a  " + repeatedText (U"\u0628\u064e", beyond / 2) },
+        { "marks on punctuation between letters of both directions",
+          U"\u05d0!" + repeatedText (U"a!\u0301\u05d0!\u0301", beyond / 6) },
     };
 
     for (const auto& c : cases)

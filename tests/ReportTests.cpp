@@ -1223,6 +1223,7 @@ TEST (ReportBidi, ordersLongParagraphsAsIcuOrdersThemWhole)
         { "an isolate open across every stretch", U"go \u2067" + wordsInFourScripts (1, beyond) + U"\u2069 done" },
         { "a first-strong isolate whose first letter comes after a stretch",
           U"go \u2068" + repeatedText (U"1 ", beyond / 2) + U"\u05d0\u2069 done" },
+        { "bracket pairs holding the only neighbouring letters", U"x " + repeatedText (U"(ab \u05d0), 12, ", beyond / 14) },
         { "a long number list after Hebrew", U"a \u05d0\u05d1 " + repeatedText (U"12, ", beyond / 4) },
         { "a vowel mark on each of many Arabic letters", U"a  " + repeatedText (U"\u0628\u064e", beyond / 2) },
         { "marks on punctuation between letters of both directions",

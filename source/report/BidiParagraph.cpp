@@ -265,12 +265,60 @@ private:
 };
 
 //==============================================================================
+// For each place between two characters, 1 where no bracket pair spans it, paired as the
+// algorithm pairs them (within 63 open brackets) but across the whole text: a cut inside
+// a pair resolves its halves apart.
+std::vector<unsigned char> placesOutsideBracketPairs (const std::vector<char32_t>& text)
+{
+    std::vector<int> spanning (text.size() + 1);
+    std::vector<std::pair<UChar32, size_t>> openers; // each one's closing bracket and place
+
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = (UChar32) text[i];
+        const auto type = (UBidiPairedBracketType) u_getIntPropertyValue (c, UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+
+        if (type == U_BPT_OPEN)
+        {
+            if (openers.size() == 63)
+                openers.clear();
+
+            openers.emplace_back (u_getBidiPairedBracket (c), i);
+        }
+        else if (type == U_BPT_CLOSE)
+        {
+            for (auto opener = openers.size(); opener-- > 0;)
+            {
+                if (openers[opener].first == c)
+                {
+                    ++spanning[openers[opener].second + 1];
+                    --spanning[i + 1];
+                    openers.resize (opener);
+                    break;
+                }
+            }
+        }
+    }
+
+    std::vector<unsigned char> outside (text.size() + 1);
+
+    for (size_t i = 0, depth = 0; i <= text.size(); ++i)
+    {
+        depth += (size_t) spanning[i];
+        outside[i] = depth == 0 ? 1 : 0;
+    }
+
+    return outside;
+}
+
+//==============================================================================
 // Where the stretch that starts at `start` ends: the whole rest when it is short enough,
-// else the best cut in the stretch's second half, the latest among equals. One where
-// nothing is open beats one inside a control; between two strong letters, where neither
-// side's levels depend on the other (brackets aside), beats after white space, which
-// beats anywhere else. A stretch whose second half is all marks takes the rest of them.
-size_t endOfStretch (const std::vector<char32_t>& text, const std::vector<bool>& noneOpenBefore, size_t start)
+// else the best cut in the stretch's second half, the latest among equals. One outside
+// every control beats one inside, then one outside every bracket pair; then between two
+// strong letters, where neither side's levels depend on the other, beats after white
+// space, which beats anywhere else. A stretch whose second half is all marks takes the
+// rest of them.
+size_t endOfStretch (const std::vector<char32_t>& text, const std::vector<unsigned char>& freedom, size_t start)
 {
     const auto limit = start + (size_t) BidiParagraph::longestWholeParagraph;
 
@@ -282,7 +330,7 @@ size_t endOfStretch (const std::vector<char32_t>& text, const std::vector<bool>&
     auto best = limit;
     auto bestScore = -1;
 
-    for (auto cut = limit; cut > start + (size_t) BidiParagraph::longestWholeParagraph / 2 && bestScore < 5; --cut)
+    for (auto cut = limit; cut > start + (size_t) BidiParagraph::longestWholeParagraph / 2 && bestScore < 11; --cut)
     {
         if (! canCut (cut))
             continue;
@@ -291,7 +339,7 @@ size_t endOfStretch (const std::vector<char32_t>& text, const std::vector<bool>&
         const auto where = isStrong (before) && isStrong (directionOf (text[cut])) ? 2
                          : before == U_WHITE_SPACE_NEUTRAL                          ? 1
                                                                                     : 0;
-        const auto score = (noneOpenBefore[cut] ? 3 : 0) + where;
+        const auto score = freedom[cut] * 3 + where;
 
         if (score > bestScore)
         {
@@ -377,12 +425,13 @@ BidiParagraph::BidiParagraph (const std::vector<char32_t>& text)
     }
 
     const auto characters = withFirstStrongIsolatesResolved (text);
-    std::vector<bool> noneOpenBefore (characters.size() + 1);
+    // 3 where nothing is open, 2 inside brackets only, 1 inside controls only.
+    auto freedom = placesOutsideBracketPairs (characters);
     OpenControls open (baseLevel);
 
     for (size_t i = 0; i < characters.size(); ++i)
     {
-        noneOpenBefore[i] = open.noneOpen();
+        freedom[i] += open.noneOpen() ? 2 : 0;
         open.step (characters[i]);
     }
 
@@ -390,7 +439,7 @@ BidiParagraph::BidiParagraph (const std::vector<char32_t>& text)
 
     for (size_t start = 0; start < characters.size();)
     {
-        const auto end = endOfStretch (characters, noneOpenBefore, start);
+        const auto end = endOfStretch (characters, freedom, start);
 
         utf16.clear();
         open.appendTo (utf16);

@@ -12,11 +12,11 @@
     characters whole, and a longer one in stretches of at most that many (but for a run of
     marks), so that a text built to make the algorithm slow (thousands of brackets or
     isolates, on which ICU's time grows with the square of the length) costs in proportion
-    to its length beyond it. A stretch ends where no embedding, override or isolate is open
-    if it can, between two strong letters, else after white space, and never before a mark
-    or after a joiner. ICU sees each stretch with the controls still open at its start and
-    the last strong letter before it, and with what follows it up to the next letter or
-    number: ordinary text reads the same cut or whole, but for brackets paired across a cut.
+    to its length beyond it. A stretch ends outside every embedding, override, isolate and
+    bracket pair if it can, between two strong letters, else after white space, and never
+    before a mark or after a joiner. ICU sees each stretch with the controls still open at
+    its start and the last strong letter before it, and with what follows it up to the next
+    letter or number: ordinary text reads the same cut or whole.
 */
 class BidiParagraph
 {

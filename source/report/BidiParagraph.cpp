@@ -412,7 +412,7 @@ BidiParagraph::BidiParagraph (const std::vector<char32_t>& text)
             levels[i] = resolved[unit];
     };
 
-    if (bidi == nullptr)
+    if (bidi == nullptr || text.empty())
         return;
 
     if (text.size() <= (size_t) longestWholeParagraph)

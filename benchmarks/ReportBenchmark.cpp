@@ -257,6 +257,7 @@ enum class HardText
     bracketPairs,     // a Hebrew letter, then "()" again and again
     marksOnOneBase,   // a Hebrew letter, then one vowel sign again and again
     openedIsolates,   // a Hebrew letter, then "(" and a right-to-left isolate again and again
+    unmatchedClosers, // "(a", a space and a Hebrew letter again and again, then as many "]"
     unprintable       // private-use characters that no font has, each a different one
 };
 
@@ -278,6 +279,11 @@ juce::String hardText (HardText kind, int length)
         case HardText::bracketPairs:   return juce::String (juce::CharPointer_UTF8 ("\xd7\x90")) + repeated ("()");
         case HardText::marksOnOneBase: return juce::String (juce::CharPointer_UTF8 ("\xd7\x90")) + repeated ("\xd6\xb8");
         case HardText::openedIsolates: return juce::String (juce::CharPointer_UTF8 ("\xd7\x90")) + repeated ("(\xe2\x81\xa7");
+        case HardText::unmatchedClosers:
+        {
+            const auto opened = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("(a \xd7\x90")), length / 8);
+            return opened + juce::String::repeatedString ("]", opened.length());
+        }
 
         case HardText::unprintable:
             for (int i = 0; i < length; ++i)
@@ -396,7 +402,7 @@ void writeScriptOrLatinDocument (benchmark::State& state)
 BENCHMARK (writeCreditsList)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (replayReportCalls)->Args ({ 200, 0 })->Args ({ 2000, 0 })->Args ({ 200, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (writeCreditsListMeasuringDirectly)->Args ({ 200, 0 })->Unit (benchmark::kMillisecond);
-BENCHMARK (writeHardValue)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6 }, { 25000, 100000 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (writeHardValue)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6, 7 }, { 25000, 100000 } })->Unit (benchmark::kMillisecond);
 // 260 sessions fill about a hundred pages in either, 2,340 about nine hundred.
 BENCHMARK (writeScriptOrLatinDocument)->Args ({ 260, 0 })->Args ({ 260, 1 })->Args ({ 2340, 0 })->Args ({ 2340, 1 })
     ->Unit (benchmark::kMillisecond);
@@ -422,6 +428,7 @@ int main (int argc, char** argv)
         { "writeHardValue/4/100000", "writeHardValue/4/25000" },
         { "writeHardValue/5/100000", "writeHardValue/5/25000" },
         { "writeHardValue/6/100000", "writeHardValue/6/25000" },
+        { "writeHardValue/7/100000", "writeHardValue/7/25000" },
         { "writeScriptOrLatinDocument/260/1", "writeScriptOrLatinDocument/260/0" },
         { "writeScriptOrLatinDocument/2340/1", "writeScriptOrLatinDocument/2340/0" },
         { "writeScriptOrLatinDocument/2340/0", "writeScriptOrLatinDocument/260/0" },

@@ -18,8 +18,10 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 #include <malloc.h>
 #include <pthread.h>
@@ -1499,40 +1501,89 @@ TEST_F (ReportContent, printsAnyTextOfAnyLengthIntoAValidFileAndNamesWhatItLeftO
     }
 }
 
-TEST (ReportBidi, ordersALongTextOfWordsInFourScriptsAsIcuOrdersItWhole)
+/** Words, numbers and punctuation in Latin, Hebrew and Arabic without a line break, the first
+    word in Latin or Hebrew, at least length characters. */
+std::u32string wordsInFourScripts (int first, size_t length)
 {
-    // Words, numbers and punctuation in Latin, Hebrew and Arabic, thousands of characters
-    // without a line break, starting with either direction.
     const std::u32string words[] { U"studio", U"\u05e9\u05dc\u05d5\u05dd", U"\u0633\u0644\u0627\u0645", U"2024",
                                    U"take", U"\u05d3\u05d5\u05d3", U"3.5", U"\u0645\u062d\u0645\u062f" };
     const std::u32string gaps[] { U" ", U", ", U" - ", U". " };
 
-    for (const auto first : { 0, 1 })
+    std::u32string text;
+    juce::Random random (first + 7);
+
+    for (int i = 0; text.size() < length; ++i)
     {
-        std::vector<char32_t> text;
-        juce::Random random (first + 7);
+        text += i == 0 ? words[first] : words[random.nextInt ((int) std::size (words))];
+        text += gaps[random.nextInt ((int) std::size (gaps))];
+    }
 
-        for (int i = 0; text.size() < 6000; ++i)
-        {
-            const auto& word = i == 0 ? words[first] : words[random.nextInt ((int) std::size (words))];
-            const auto& gap = gaps[random.nextInt ((int) std::size (gaps))];
-            text.insert (text.end(), word.begin(), word.end());
-            text.insert (text.end(), gap.begin(), gap.end());
-        }
+    return text;
+}
 
-        std::u16string utf16 (text.begin(), text.end()); // no character beyond the first plane
+std::u32string repeatedText (const std::u32string& once, size_t times)
+{
+    std::u32string text;
+
+    for (size_t i = 0; i < times; ++i)
+        text += once;
+
+    return text;
+}
+
+TEST (ReportBidi, ordersLongParagraphsAsIcuOrdersThemWhole)
+{
+    // Up to the longest whole paragraph, ICU's levels on the whole text whatever crosses a
+    // thousand characters; beyond it, the same where open controls, numbers and marks cross
+    // the cuts between stretches.
+    const auto beyond = (size_t) BidiParagraph::longestWholeParagraph * 5 / 2;
+
+    const struct
+    {
+        const char* name;
+        std::u32string text;
+    } cases[] {
+        { "words, Latin first", wordsInFourScripts (0, 6000) },
+        { "words, Hebrew first", wordsInFourScripts (1, 6000) },
+        { "a bracket pair after a thousand Hebrew letters", U"x " + repeatedText (U"\u05d0", 1015) + U" (\u05d1\u05d2 ef) z" },
+        { "a vowel mark on each Arabic letter", U"a  " + repeatedText (U"\u0628\u064e", 600) },
+        { "a number list after Hebrew", U"a \u05d0\u05d1 " + repeatedText (U"12, ", 300) },
+        { "an override, an isolate and an embedding open across a thousand characters",
+          U"go \u202e" + wordsInFourScripts (0, 900) + U"\u202c \u2067" + wordsInFourScripts (1, 900)
+              + U"\u2069 \u202b" + wordsInFourScripts (0, 900) + U"\u202c done" },
+        { "brackets, numbers, an isolate and an override across a thousand characters",
+          wordsInFourScripts (0, 950) + U"(\u05d0 1, 2, 3 \u2067abc \u202e" + wordsInFourScripts (1, 300)
+              + U"\u202c\u2069 ef) 4, 5 " + wordsInFourScripts (1, 2000) },
+        { "an override open across every stretch", U"go \u202e" + wordsInFourScripts (0, beyond) + U"\u202c done" },
+        { "an isolate open across every stretch", U"go \u2067" + wordsInFourScripts (1, beyond) + U"\u2069 done" },
+        { "a first-strong isolate whose first letter comes after a stretch",
+          U"go \u2068" + repeatedText (U"1 ", beyond / 2) + U"\u05d0\u2069 done" },
+        { "bracket pairs holding the only neighbouring letters", U"x " + repeatedText (U"(ab \u05d0), 12, ", beyond / 14) },
+        { "a long number list after Hebrew", U"a \u05d0\u05d1 " + repeatedText (U"12, ", beyond / 4) },
+        { "a vowel mark on each of many Arabic letters", U"a  " + repeatedText (U"\u0628\u064e", beyond / 2) },
+        { "marks on punctuation between letters of both directions",
+          U"\u05d0!" + repeatedText (U"a!\u0301\u05d0!\u0301", beyond / 6) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (std::all_of (c.text.begin(), c.text.end(), [] (char32_t ch) { return ch < 0x10000; }));
+
+        const std::u16string utf16 (c.text.begin(), c.text.end());
         auto status = U_ZERO_ERROR;
-        auto* whole = ubidi_open();
-        ubidi_setPara (whole, utf16.data(), (int32_t) utf16.size(), UBIDI_DEFAULT_LTR, nullptr, &status);
+        const std::unique_ptr<UBiDi, decltype (&ubidi_close)> whole (ubidi_open(), &ubidi_close);
+        ubidi_setPara (whole.get(), utf16.data(), (int32_t) utf16.size(), UBIDI_DEFAULT_LTR, nullptr, &status);
         ASSERT_TRUE (U_SUCCESS (status));
-        const auto* expected = ubidi_getLevels (whole, &status);
+        const auto* expected = ubidi_getLevels (whole.get(), &status);
         ASSERT_TRUE (U_SUCCESS (status));
 
-        const BidiParagraph paragraph (text);
-        ASSERT_GT (text.size(), 4u * BidiParagraph::longestStretch);
-        EXPECT_EQ (paragraph.getBaseLevel(), ubidi_getParaLevel (whole));
-        EXPECT_EQ (paragraph.getLevels(), std::vector<unsigned char> (expected, expected + text.size()));
-        ubidi_close (whole);
+        const BidiParagraph paragraph (std::vector<char32_t> (c.text.begin(), c.text.end()));
+        EXPECT_EQ (paragraph.getBaseLevel(), ubidi_getParaLevel (whole.get()));
+        const auto& levels = paragraph.getLevels();
+        ASSERT_EQ (levels.size(), c.text.size());
+        const auto firstDifference = std::mismatch (levels.begin(), levels.end(), expected).first - levels.begin();
+        EXPECT_EQ (firstDifference, (std::ptrdiff_t) levels.size()) << "of " << levels.size() << " characters";
     }
 }
 

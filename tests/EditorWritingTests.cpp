@@ -141,7 +141,7 @@ TEST (EditorWriting, aCommittedCaptionCountsAsNoInputAndEmptiesTheValue)
     }
 }
 
-TEST (EditorWriting, anInvalidTextStaysRedOnScreenAndTheDateRetitlesItsTab)
+TEST (EditorWriting, anInvalidTextStaysRedOnScreenAndTheDateAndTypeRetitleTheirTabAtOnce)
 {
     OpenEditor open;
     auto& duration = open.widget<FormField> ("Recording Duration");
@@ -156,10 +156,14 @@ TEST (EditorWriting, anInvalidTextStaysRedOnScreenAndTheDateRetitlesItsTab)
     pick (open.widget<juce::ComboBox> ("Session Type"), "Demo");
     EXPECT_EQ (open.tabs().getTabNames()[0], "Demo (2018-06-01)");
 
-    // Emptying the type writes nothing visible until the titles are rebuilt.
     pick (open.widget<juce::ComboBox> ("Session Type"), "@0");
     EXPECT_EQ (textAt (open.document(), "SessionList/Session/SessionType"), "");
-    EXPECT_EQ (open.tabs().getTabNames()[0], "Demo (2018-06-01)");
+    EXPECT_EQ (open.tabs().getTabNames()[0], "New Session (2018-06-01)");
+
+    pick (open.widget<juce::ComboBox> ("Session Type"), "Demo");
+    type (open.widget<FormField> ("Session Name"), "");
+    EXPECT_EQ (textAt (open.document(), "SessionList/Session/StartDateTime"), "");
+    EXPECT_EQ (open.tabs().getTabNames()[0], "Demo");
 }
 
 TEST (EditorWriting, aLabelOrCarrierWithoutItsElementGetsOneWithTheFirstValue)

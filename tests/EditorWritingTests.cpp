@@ -42,7 +42,30 @@ namespace
         pumpMessages();
     }
 
-    enum class Action { type, pick, click };
+    /** Opens a box's list with a click and closes it with Escape, as a user does
+        to reach the closed box; then presses Up for each '^' and Down for each
+        'v' of keys. */
+    void pressKeys (juce::ComboBox& box, const juce::String& keys)
+    {
+        clickOn (box);
+        ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+        juce::Component::getCurrentlyModalComponent()->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! box.isPopupActive(); }));
+        pumpMessages();
+
+        for (auto key : keys)
+        {
+            // The tests share one display, whose keyboard focus another test's
+            // window may take meanwhile: the box takes back what the click gave it.
+            box.grabKeyboardFocus();
+            ASSERT_TRUE (box.hasKeyboardFocus (false));
+
+            box.getPeer()->handleKeyPress (juce::KeyPress (key == '^' ? juce::KeyPress::upKey : juce::KeyPress::downKey));
+            pumpMessages();
+        }
+    }
+
+    enum class Action { type, pick, click, keys };
 
     void perform (Action action, juce::Component& widget, const juce::String& input)
     {
@@ -51,6 +74,7 @@ namespace
             case Action::type:  type (dynamic_cast<FormField&> (widget), input); break;
             case Action::pick:  pick (dynamic_cast<juce::ComboBox&> (widget), input); break;
             case Action::click: for (auto n = input.getIntValue(); --n >= 0;) click (dynamic_cast<juce::Button&> (widget)); break;
+            case Action::keys:  pressKeys (dynamic_cast<juce::ComboBox&> (widget), input); break;
         }
     }
 }
@@ -64,7 +88,7 @@ TEST (EditorWriting, storesEveryEditAtOnceInTheFormTheDocumentKeeps)
     {
         const char* widget;
         Action action;
-        const char* input;          // for clicks: how many
+        const char* input;          // for clicks: how many; for keys: '^' Up, 'v' Down
         const char* path;           // below the document's root
         juce::String stored;
     } cases[] =
@@ -99,6 +123,8 @@ TEST (EditorWriting, storesEveryEditAtOnceInTheFormTheDocumentKeeps)
         { "Session Sample Rate", Action::pick, "176.4kHz",       "SessionList/Session/SamplingRate", "176.4" },
         { "Session Frame Rate",  Action::pick, "29.97fps",       "SessionList/Session/Timecode/FrameRate", "29.97" },
         { "Session Type",        Action::pick, "Mixing",         "SessionList/Session/SessionType", "Mixing" },
+        { "Session Type",        Action::keys, "vvv",            "SessionList/Session/SessionType", "Mixing" },
+        { "Session Sample Rate", Action::keys, "vv^^v",          "SessionList/Session/SamplingRate", "32" },
         { "Session Country",     Action::pick, "Australia",      "SessionList/Session/TerritoryCode", "AU" },
         { "Session Country",     Action::pick, "@32",            "SessionList/Session/TerritoryCode", "AU" },
         { "Session Country",     Action::pick, "Netherlands",    "SessionList/Session/TerritoryCode", "NL" },

@@ -226,6 +226,12 @@ TEST_F (Commands, OnlyTheCurrentSessionsDateAndContributorsAreValidated)
     click ("Export Button");
     ASSERT_EQ (messages().size(), 2u);
     EXPECT_EQ (messages()[1].message, "- Invalid session date, format as YYYY-MM-DD");
+
+    // A date of the right pattern that no calendar has stops it alike.
+    type ("Session Name", "2026-02-30");
+    click ("Export Button");
+    ASSERT_EQ (messages().size(), 3u);
+    EXPECT_EQ (messages()[2].message, "- Invalid session date, format as YYYY-MM-DD");
 }
 
 TEST_F (Commands, RinExportWritesTheExactFileUnderTheRinExtensionAndRefillsTheForm)

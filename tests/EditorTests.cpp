@@ -321,6 +321,22 @@ TEST (EditorFilling, showsStoredValuesThroughTheirDisplayConversions)
     open.selectTab (0);
     EXPECT_NE (open.widget ("Session Name").findColour (juce::Label::backgroundColourId), juce::Colours::red);
 
+    // So is a date of the right pattern that no calendar has.
+    const struct { const char* stored; bool red; } dates[] =
+    {
+        { "2024-02-29T00:00:00", false },
+        { "2023-02-29T00:00:00", true },
+        { "2024-13-45", true },
+    };
+
+    for (auto& d : dates)
+    {
+        accessTextElement (document.getChildByName ("SessionList")->getChildElement (1), "StartDateTime")->setText (d.stored);
+        open.selectTab (1);
+        EXPECT_EQ (open.widget ("Session Name").findColour (juce::Label::backgroundColourId) == juce::Colours::red, d.red) << d.stored;
+        open.selectTab (0);
+    }
+
     // Toggles read "True" and "1" as on and stay as stored, like shown codes.
     EXPECT_EQ (textAt (document, "ResourceList/SoundRecording/ContainsSamples"), "True");
     EXPECT_EQ (textAt (document, "SessionList/Session/Timecode/IsDropFrame"), "1");

@@ -42,7 +42,30 @@ namespace
         pumpMessages();
     }
 
-    enum class Action { type, pick, click };
+    /** Opens a box's list with a click and closes it with Escape, as a user does
+        to reach the closed box; then presses Up for each '^' and Down for each
+        'v' of keys. */
+    void pressKeys (juce::ComboBox& box, const juce::String& keys)
+    {
+        clickOn (box);
+        ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+        juce::Component::getCurrentlyModalComponent()->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! box.isPopupActive(); }));
+        pumpMessages();
+
+        for (auto key : keys)
+        {
+            // The tests share one display, whose keyboard focus another test's
+            // window may take meanwhile: the box takes back what the click gave it.
+            box.grabKeyboardFocus();
+            ASSERT_TRUE (box.hasKeyboardFocus (false));
+
+            box.getPeer()->handleKeyPress (juce::KeyPress (key == '^' ? juce::KeyPress::upKey : juce::KeyPress::downKey));
+            pumpMessages();
+        }
+    }
+
+    enum class Action { type, pick, click, keys };
 
     void perform (Action action, juce::Component& widget, const juce::String& input)
     {
@@ -51,6 +74,7 @@ namespace
             case Action::type:  type (dynamic_cast<FormField&> (widget), input); break;
             case Action::pick:  pick (dynamic_cast<juce::ComboBox&> (widget), input); break;
             case Action::click: for (auto n = input.getIntValue(); --n >= 0;) click (dynamic_cast<juce::Button&> (widget)); break;
+            case Action::keys:  pressKeys (dynamic_cast<juce::ComboBox&> (widget), input); break;
         }
     }
 }
@@ -64,7 +88,7 @@ TEST (EditorWriting, storesEveryEditAtOnceInTheFormTheDocumentKeeps)
     {
         const char* widget;
         Action action;
-        const char* input;          // for clicks: how many
+        const char* input;          // for clicks: how many; for keys: '^' Up, 'v' Down
         const char* path;           // below the document's root
         juce::String stored;
     } cases[] =
@@ -81,6 +105,15 @@ TEST (EditorWriting, storesEveryEditAtOnceInTheFormTheDocumentKeeps)
         { "Session Name",        Action::type, "2018-06-01",     "SessionList/Session/StartDateTime", "2018-06-01T00:00:00" },
         { "Session Name",        Action::type, "2018-06-01T10:30:00+01:00:00", "SessionList/Session/StartDateTime", "2018-06-01T10:30:00+01:00:00" },
         { "Session Name",        Action::type, "01/06/2018",     "SessionList/Session/StartDateTime", bareDate },
+        { "Session Name",        Action::type, "2024-02-29",     "SessionList/Session/StartDateTime", "2024-02-29T00:00:00" },
+        { "Session Name",        Action::type, "2023-02-29",     "SessionList/Session/StartDateTime", bareDate },
+        { "Session Name",        Action::type, "2024-13-45",     "SessionList/Session/StartDateTime", bareDate },
+        { "Session Name",        Action::type, "2026-04-31",     "SessionList/Session/StartDateTime", bareDate },
+        { "Session Name",        Action::type, "0000-01-01",     "SessionList/Session/StartDateTime", bareDate },
+        { "Session Name",        Action::type, "2026-12-31T23:59:59-05:00:00", "SessionList/Session/StartDateTime", "2026-12-31T23:59:59-05:00:00" },
+        { "Session Name",        Action::type, "2026-01-01T25:61:00", "SessionList/Session/StartDateTime", bareDate },
+        { "Session Name",        Action::type, "2026-01-01T10:00:60", "SessionList/Session/StartDateTime", bareDate },
+        { "Session Name",        Action::type, "2026-01-01T10:00:00+24:00:00", "SessionList/Session/StartDateTime", bareDate },
         { "Session Name",        Action::type, "",               "SessionList/Session/StartDateTime", "" },
         { "Session Venue",       Action::type, "Hall",           "SessionList/Session/VenueName", "Hall" },
         { "Session Comments",    Action::type, "ok",             "SessionList/Session/Comment", "ok" },
@@ -90,6 +123,8 @@ TEST (EditorWriting, storesEveryEditAtOnceInTheFormTheDocumentKeeps)
         { "Session Sample Rate", Action::pick, "176.4kHz",       "SessionList/Session/SamplingRate", "176.4" },
         { "Session Frame Rate",  Action::pick, "29.97fps",       "SessionList/Session/Timecode/FrameRate", "29.97" },
         { "Session Type",        Action::pick, "Mixing",         "SessionList/Session/SessionType", "Mixing" },
+        { "Session Type",        Action::keys, "vvv",            "SessionList/Session/SessionType", "Mixing" },
+        { "Session Sample Rate", Action::keys, "vv^^v",          "SessionList/Session/SamplingRate", "32" },
         { "Session Country",     Action::pick, "Australia",      "SessionList/Session/TerritoryCode", "AU" },
         { "Session Country",     Action::pick, "@32",            "SessionList/Session/TerritoryCode", "AU" },
         { "Session Country",     Action::pick, "Netherlands",    "SessionList/Session/TerritoryCode", "NL" },
@@ -132,7 +167,7 @@ TEST (EditorWriting, aCommittedCaptionCountsAsNoInputAndEmptiesTheValue)
     }
 }
 
-TEST (EditorWriting, anInvalidTextStaysRedOnScreenAndTheDateRetitlesItsTab)
+TEST (EditorWriting, anInvalidTextStaysRedOnScreenAndTheDateAndTypeRetitleTheirTabAtOnce)
 {
     OpenEditor open;
     auto& duration = open.widget<FormField> ("Recording Duration");
@@ -147,10 +182,14 @@ TEST (EditorWriting, anInvalidTextStaysRedOnScreenAndTheDateRetitlesItsTab)
     pick (open.widget<juce::ComboBox> ("Session Type"), "Demo");
     EXPECT_EQ (open.tabs().getTabNames()[0], "Demo (2018-06-01)");
 
-    // Emptying the type writes nothing visible until the titles are rebuilt.
     pick (open.widget<juce::ComboBox> ("Session Type"), "@0");
     EXPECT_EQ (textAt (open.document(), "SessionList/Session/SessionType"), "");
-    EXPECT_EQ (open.tabs().getTabNames()[0], "Demo (2018-06-01)");
+    EXPECT_EQ (open.tabs().getTabNames()[0], "New Session (2018-06-01)");
+
+    pick (open.widget<juce::ComboBox> ("Session Type"), "Demo");
+    type (open.widget<FormField> ("Session Name"), "");
+    EXPECT_EQ (textAt (open.document(), "SessionList/Session/StartDateTime"), "");
+    EXPECT_EQ (open.tabs().getTabNames()[0], "Demo");
 }
 
 TEST (EditorWriting, aLabelOrCarrierWithoutItsElementGetsOneWithTheFirstValue)

@@ -109,12 +109,15 @@ void TalvenorAudioProcessorEditor::labelTextChanged (juce::Label* label)
     else if (field == &sessionDate)
     {
         writeBoundValue (*field, text.contains ("T") ? text : text + "T00:00:00");
-        updateSessionTitles();
     }
     else
     {
         writeBoundValue (*field, text);
     }
+
+    // The tab shows the session's date, emptied or not.
+    if (field == &sessionDate)
+        updateSessionTitles();
 }
 
 void TalvenorAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
@@ -150,16 +153,17 @@ void TalvenorAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
         }
     }
 
-    if (! box->hasInput())
+    // The tab shows the session's type, "- no choice -" included.
+    if (box == &sessionType)
     {
-        writeBoundValue (*box, {});
+        writeBoundValue (*box, box->hasInput() ? text : juce::String());
+        updateSessionTitles();
         return;
     }
 
-    if (box == &sessionType)
+    if (! box->hasInput())
     {
-        writeBoundValue (*box, text);
-        updateSessionTitles();
+        writeBoundValue (*box, {});
         return;
     }
 

@@ -136,6 +136,31 @@ void FormComboBox::showPopup()
                         });
 }
 
+// juce::ComboBox steps from the item selected; the placeholder selects none but
+// stands where "- no choice -" is, and stepping from nothing would only reach
+// "- no choice -" again.
+bool FormComboBox::keyPressed (const juce::KeyPress& key)
+{
+    const auto up = key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey;
+    const auto down = key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey;
+
+    if (! (up || down) || getSelectedId() != 0 || getText() != placeholder)
+        return juce::ComboBox::keyPressed (key);
+
+    const auto step = down ? 1 : -1;
+
+    for (auto index = step; juce::isPositiveAndBelow (index, getNumItems()); index += step)
+    {
+        if (isItemEnabled (getItemId (index)))
+        {
+            setSelectedItemIndex (index);
+            break;
+        }
+    }
+
+    return true;
+}
+
 void FormComboBox::paintOverChildren (juce::Graphics& g)
 {
     paintRoundedCornerMask (g, *this);

@@ -52,6 +52,8 @@ public:
     /** @internal */
     void showPopup() override;
     /** @internal */
+    bool keyPressed (const juce::KeyPress&) override;
+    /** @internal */
     void paintOverChildren (juce::Graphics&) override;
     /** @internal */
     void valueChanged (juce::Value&) override;

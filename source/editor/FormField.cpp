@@ -154,6 +154,11 @@ void FormField::setValidator (std::shared_ptr<const std::regex> newValidator)
     validator = std::move (newValidator);
 }
 
+void FormField::setValueCheck (std::function<bool (const juce::String&)> newCheck)
+{
+    valueCheck = std::move (newCheck);
+}
+
 bool FormField::validateInput()
 {
     const auto text = getText();
@@ -169,10 +174,11 @@ bool FormField::validateInput()
     if (shown.isEmpty() || shown == placeholder)
         return true;
 
-    const auto matches = std::regex_match (shown.toStdString(), *validator);
+    const auto valid = std::regex_match (shown.toStdString(), *validator)
+                    && (valueCheck == nullptr || valueCheck (shown));
 
-    setCheckColour (matches ? ZARN_BLACK : juce::Colours::red);
-    return matches;
+    setCheckColour (valid ? ZARN_BLACK : juce::Colours::red);
+    return valid;
 }
 
 //==============================================================================

@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <optional>
-
+#include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 
 //==============================================================================
@@ -23,7 +23,8 @@ juce::Path createRoundedCornerMask (float width, float height);
 
     While it holds no value it shows its placeholder in a dimmer colour. It can
     own a regular expression that the trimmed text must match as a whole (as
-    UTF-8 bytes); a failing text gets a red background.
+    UTF-8 bytes), and a check that a matching text must also pass; a failing
+    text gets a red background.
 */
 class FormField final : public juce::Label
 {
@@ -63,8 +64,14 @@ public:
 
     const std::regex* getValidator() const noexcept              { return validator.get(); }
 
+    /** A further test that a text matching the validator must pass, for what a
+        pattern cannot say (which of the dates it admits a calendar has); null
+        turns it off. */
+    void setValueCheck (std::function<bool (const juce::String&)> newCheck);
+
     /** Checks the shown text: empty, the placeholder or no validator pass untouched;
-        otherwise the text is trimmed, matched and the background coloured.
+        otherwise the text is trimmed, matched (and given to the value check) and
+        the background coloured.
         Returns true when the text is acceptable. */
     bool validateInput();
 
@@ -90,6 +97,7 @@ private:
     //==============================================================================
     juce::String placeholder;
     std::shared_ptr<const std::regex> validator;
+    std::function<bool (const juce::String&)> valueCheck;
     bool inputEntered = false;
     bool checkColoured = false;
     std::optional<juce::Colour> textColourSet;

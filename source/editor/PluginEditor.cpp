@@ -35,6 +35,34 @@ namespace
         item.height = (float) component.getHeight();
         return item;
     }
+
+    // The date pattern only says where the digits go; a reader of xs:dateTime
+    // also wants a day that the calendar has, and a time that a clock shows.
+    // Takes a text that matched the pattern.
+    bool isCalendarDateTime (const juce::String& text)
+    {
+        const auto twoDigits = [&text] (int start) { return text.substring (start, start + 2).getIntValue(); };
+
+        const auto year = text.substring (0, 4).getIntValue();
+        const auto month = twoDigits (5);
+        const auto day = twoDigits (8);
+
+        if (year < 1 || month < 1 || month > 12 || day < 1)
+            return false;
+
+        const auto leapYear = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        const int daysInMonth[] { 31, leapYear ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+
+        if (day > daysInMonth[month - 1])
+            return false;
+
+        // The time of day, then the difference from UTC: hours, minutes, seconds each.
+        for (auto start = 11; start < text.length(); start += 9)
+            if (twoDigits (start) > 23 || twoDigits (start + 3) > 59 || twoDigits (start + 6) > 59)
+                return false;
+
+        return true;
+    }
 }
 
 //==============================================================================
@@ -148,6 +176,7 @@ TalvenorAudioProcessorEditor::TalvenorAudioProcessorEditor (TalvenorAudioProcess
 
     sessionDate.setPlaceholder ("DATE");
     sessionDate.setValidator (std::make_unique<std::regex> (R"(\d{4}(-\d{2}){2}(T\d{2}(:\d{2}){2}((\+|-)\d{2}(:\d{2}){2})?)?)"));
+    sessionDate.setValueCheck (isCalendarDateTime);
     sessionDate.setColour (juce::Label::textColourId, ZARN_GREY);
     sessionDate.setTooltip ("The date the session took place");
     sessionDate.addListener (this);

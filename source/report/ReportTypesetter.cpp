@@ -291,10 +291,10 @@ struct ReportTypesetter::Face
         thousandths of an em. */
     double pdfWidthOf (unsigned short glyph)
     {
-        auto found = pdfWidths.find (glyph);
-
         if (pdfFont == nullptr)
             return 0;
+
+        auto found = pdfWidths.find (glyph);
 
         if (found == pdfWidths.end())
             found = pdfWidths.emplace (glyph, (double) pdfFont->GetFreeTypeFont()->GetGlyphWidth (glyph)).first;

@@ -62,7 +62,6 @@ void endContext (PDFWriter& writer, PageContentContext* context)
     writer.EndPageContentContext (context);
 }
 
-
 void writeText (PageContentContext& context, double x, double y, const juce::String& text,
                 PDFUsedFont* font, int size)
 {
@@ -231,9 +230,7 @@ public:
     /** Characters begin to end, for writing. */
     juce::String piece (int begin, int end) const
     {
-        const auto* start = characters.data() + begin;
-        return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (start)),
-                             juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (start + (end - begin))));
+        return stringOfCharacters (characters.data() + begin, characters.data() + end);
     }
 
     /** The width of characters begin to the end. */
@@ -365,7 +362,7 @@ juce::StringArray linesOfText (const juce::String& text)
 
     const auto endLine = [&]
     {
-        lines.add (juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (line.c_str()))));
+        lines.add (stringOfCharacters (line.data(), line.data() + line.size()));
         line.clear();
     };
 
@@ -446,21 +443,8 @@ public:
         return shaped.width (0, shaped.length(), size);
     }
 
-    void nextLine()
-    {
-        y = (int) (y - lineAdvanceFactor * lineHeight);
-
-        if (y <= pageBreakY)
-        {
-            endContext (writer, context);
-            writeReportPage (writer, page);
-            page = createNewPage (writer, pageCount, options.regularFont, options.boldFont);
-            context = startContext (writer, page);
-            y = topOfFlow;
-        }
-    }
-
-    /** Notes a line whose label or value held characters that were not printed. */
+    /** Ends a report line: notes it when its label or value held characters that were not
+        printed, and goes on to the next line. */
     void endReportLine (const ReportLine& line)
     {
         if (! missing.empty())
@@ -477,6 +461,20 @@ public:
     }
 
 private:
+    void nextLine()
+    {
+        y = (int) (y - lineAdvanceFactor * lineHeight);
+
+        if (y <= pageBreakY)
+        {
+            endContext (writer, context);
+            writeReportPage (writer, page);
+            page = createNewPage (writer, pageCount, options.regularFont, options.boldFont);
+            context = startContext (writer, page);
+            y = topOfFlow;
+        }
+    }
+
     bool isPlain (const juce::String& text, bool bold) const
     {
         return options.typesetter == nullptr || options.typesetter->isPlain (text, bold);

@@ -136,6 +136,14 @@ std::string utf16Hex (const std::u32string& text)
 } // namespace
 
 //==============================================================================
+juce::String stringOfCharacters (const char32_t* begin, const char32_t* end)
+{
+    using Pointer = juce::CharPointer_UTF32;
+    return juce::String (Pointer (reinterpret_cast<const Pointer::CharType*> (begin)),
+                         Pointer (reinterpret_cast<const Pointer::CharType*> (end)));
+}
+
+//==============================================================================
 void drawGlyphRun (AbstractContentContext& context, const GlyphRun& run)
 {
     if (run.glyphs.empty() || run.font == nullptr)
@@ -254,10 +262,7 @@ bool ShapedText::isSpace (int unit) const
 
 juce::String ShapedText::text (int begin, int end) const
 {
-    const auto* first = characters.data() + unitStarts[(size_t) begin];
-    const auto* last = characters.data() + unitStarts[(size_t) end];
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (first)),
-                         juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (last)));
+    return stringOfCharacters (characters.data() + unitStarts[(size_t) begin], characters.data() + unitStarts[(size_t) end]);
 }
 
 //==============================================================================

@@ -15,6 +15,10 @@ class PDFUsedFont;
 class PDFWriter;
 
 //==============================================================================
+/** The characters begin to end as a String. */
+juce::String stringOfCharacters (const char32_t* begin, const char32_t* end);
+
+//==============================================================================
 /** A font that the report falls back to for characters that Liberation Sans lacks. */
 struct FallbackFont
 {
